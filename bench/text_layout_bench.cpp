@@ -1,0 +1,135 @@
+// Cost of the text layout engine: one keystroke (edit + layout + used rect) at 1 KB and at
+// 1 MB of prose, appending at the end and typing in the middle; a full layout of a fresh
+// storage at 100 KB and 1 MB; and the memory the layout holds for 1 MB.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/appkit/text/layout_manager.h"
+#include "platform/appkit/text/text_storage.h"
+
+namespace {
+
+using namespace vlm::appkit;
+using vlm::foundation::kUnbounded;
+
+constexpr double kContainerWidth = 400;  // about 60 characters of 13-point text per line
+
+// Ordinary prose: paragraphs of 60-100 characters, `size` UTF-16 code units in all, the last
+// paragraph without a break.
+std::u16string prose(std::size_t size) {
+    static const char* const words[] = {"the",   "layout", "of",      "a",      "paragraph", "keeps",
+                                        "only",  "what",   "measuring", "needs", "window",    "text",
+                                        "quick", "brown",  "fox",     "jumps",  "over",      "lazy",
+                                        "dog",   "and",    "then",    "writes", "another",   "line."};
+    std::mt19937 rng(7);
+    std::u16string text;
+    std::size_t paragraphLength = 60 + rng() % 41;
+    std::size_t current = 0;
+    while (text.size() < size) {
+        if (current >= paragraphLength) {
+            text += u'\n';
+            current = 0;
+            paragraphLength = 60 + rng() % 41;
+            continue;
+        }
+        if (current > 0) {
+            text += u' ';
+            ++current;
+        }
+        for (const char* w = words[rng() % std::size(words)]; *w; ++w, ++current) text += static_cast<char16_t>(*w);
+    }
+    text.resize(size);
+    if (text.back() == u'\n') text.back() = u'x';
+    return text;
+}
+
+struct Stack {
+    std::shared_ptr<TextStorage> storage = std::make_shared<TextStorage>();
+    std::shared_ptr<LayoutManager> layout = std::make_shared<LayoutManager>();
+    std::shared_ptr<TextContainer> container =
+        std::make_shared<TextContainer>(vlm::foundation::Size{kContainerWidth, kUnbounded});
+
+    explicit Stack(std::u16string_view text) {
+        storage->setAttributedString(text, Font::systemFontOfSize(13));
+        storage->addLayoutManager(layout);
+        layout->addTextContainer(container);
+    }
+    double measure() {
+        layout->ensureLayoutForTextContainer(*container);
+        return layout->usedRectForTextContainer(*container).size.height;
+    }
+};
+
+// The paragraph being typed in is the same at every text size, so only the size differs.
+constexpr std::u16string_view kTypedParagraph =
+    u"the quick brown fox jumps over the lazy dog and then writes another line";
+
+// Each iteration is two keystrokes: type a letter, then delete it, so the text keeps its size.
+void keystrokes(benchmark::State& state, bool middle) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::u16string filler = prose(size - kTypedParagraph.size() - 2);
+    std::u16string text;
+    std::size_t at;
+    if (middle) {
+        std::size_t half = filler.find(u'\n', filler.size() / 2) + 1;
+        text = filler.substr(0, half) + std::u16string(kTypedParagraph) + u"\n" + filler.substr(half);
+        at = half + kTypedParagraph.size() / 2;
+    } else {
+        text = filler + u"\n" + std::u16string(kTypedParagraph);
+        at = text.size();
+    }
+    Stack stack(text);
+    stack.measure();
+    for (auto _ : state) {
+        stack.storage->replaceCharactersInRange(at, 0, u"e");
+        benchmark::DoNotOptimize(stack.measure());
+        stack.storage->replaceCharactersInRange(at, 1, u"");
+        benchmark::DoNotOptimize(stack.measure());
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+void BM_KeystrokeAppend(benchmark::State& state) { keystrokes(state, false); }
+void BM_KeystrokeMiddle(benchmark::State& state) { keystrokes(state, true); }
+BENCHMARK(BM_KeystrokeAppend)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeMiddle)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// A fresh storage, layout manager and container given the whole text, laid out completely.
+void BM_FullLayout(benchmark::State& state) {
+    const std::u16string text = prose(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        Stack stack(text);
+        benchmark::DoNotOptimize(stack.measure());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_FullLayout)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Heap held by the storage and by the layout once everything is laid out.
+void BM_MemoryAt1MB(benchmark::State& state) {
+    const std::u16string text = prose(1 << 20);
+    for (auto _ : state) {
+        std::size_t before = mallinfo2().uordblks;
+        auto storage = std::make_shared<TextStorage>(text, Font::systemFontOfSize(13));
+        std::size_t afterStorage = mallinfo2().uordblks;
+        auto layout = std::make_shared<LayoutManager>();
+        auto container = std::make_shared<TextContainer>(vlm::foundation::Size{kContainerWidth, kUnbounded});
+        storage->addLayoutManager(layout);
+        layout->addTextContainer(container);
+        benchmark::DoNotOptimize(layout->usedRectForTextContainer(*container));
+        std::size_t afterLayout = mallinfo2().uordblks;
+        state.counters["storage_bytes"] = static_cast<double>(afterStorage - before);
+        state.counters["layout_bytes"] = static_cast<double>(afterLayout - afterStorage);
+        state.counters["paragraphs"] = static_cast<double>(storage->paragraphCount());
+    }
+}
+BENCHMARK(BM_MemoryAt1MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+#include "automation/op_registry.h"
+
+#include <cmath>
+#include <map>
+
+namespace vlm::automation {
+
+namespace {
+std::map<std::string, OpHandler>& handlers() {
+    static std::map<std::string, OpHandler> map;
+    return map;
+}
+[[noreturn]] void bad(const std::string& key, const char* what) {
+    throw OpError("bad_request", "parameter \"" + key + "\" " + what);
+}
+}  // namespace
+
+bool OpRegistry::add(const std::string& op, OpHandler handler) {
+    handlers()[op] = std::move(handler);
+    return true;
+}
+
+const OpHandler* OpRegistry::find(const std::string& op) {
+    auto it = handlers().find(op);
+    return it == handlers().end() ? nullptr : &it->second;
+}
+
+const foundation::Value& requireParam(const foundation::Dictionary& params, const std::string& key) {
+    const foundation::Value* v = params.find(key);
+    if (!v) bad(key, "is missing");
+    return *v;
+}
+
+std::int64_t requireInt(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (v.isInt()) return v.asInt();
+    if (v.isDouble() && std::trunc(v.asNumber()) == v.asNumber()) return static_cast<std::int64_t>(v.asNumber());
+    bad(key, "must be an integer");
+}
+
+double requireNumber(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (!v.isInt() && !v.isDouble()) bad(key, "must be a number");
+    return v.asNumber();
+}
+
+std::string requireString(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (!v.isString()) bad(key, "must be a string");
+    return v.asString();
+}
+
+const foundation::Array& requireArray(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (!v.isArray()) bad(key, "must be an array");
+    return v.asArray();
+}
+
+const foundation::Dictionary& requireDict(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (!v.isDict()) bad(key, "must be an object");
+    return v.asDict();
+}
+
+std::int64_t optionalInt(const foundation::Dictionary& params, const std::string& key, std::int64_t fallback) {
+    const foundation::Value* v = params.find(key);
+    if (!v || v->isNull()) return fallback;
+    return requireInt(params, key);
+}
+
+double optionalNumber(const foundation::Dictionary& params, const std::string& key, double fallback) {
+    const foundation::Value* v = params.find(key);
+    if (!v || v->isNull()) return fallback;
+    return requireNumber(params, key);
+}
+
+}  // namespace vlm::automation

@@ -1,0 +1,169 @@
+#include "platform/appkit/application.h"
+
+#include <algorithm>
+
+#include "platform/appkit/main_menu_loader.h"
+#include "platform/appkit/window.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/foundation/process_info.h"
+
+namespace vlm::appkit {
+
+Application& Application::shared() { return *sharedPointer(); }
+
+std::shared_ptr<Application> Application::sharedPointer() {
+    static std::shared_ptr<Application> app = std::make_shared<Application>();
+    return app;
+}
+
+void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
+    delegate_ = std::move(delegate);
+    // The delegate ends the responder chain, after the application.
+    setNextResponder(delegate_);
+}
+
+void Application::activateIgnoringOtherApps(bool) { active_ = true; }
+
+void Application::hide() {
+    if (hidden_) return;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(kApplicationWillHideNotification);
+    hidden_ = true;
+    active_ = false;
+    for (auto& w : windows_) w->setVisibleForHide(false);
+    center.post(kApplicationDidHideNotification);
+}
+
+void Application::unhide() {
+    if (!hidden_) return;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(kApplicationWillUnhideNotification);
+    hidden_ = false;
+    for (auto& w : windows_) w->setVisibleForHide(!w->isMiniaturized());
+    center.post(kApplicationDidUnhideNotification);
+}
+
+void Application::finishLaunching() {
+    foundation::Notification launch{kApplicationDidFinishLaunchingNotification, sharedPointer(), std::nullopt};
+    if (delegate_) delegate_->applicationDidFinishLaunching(launch);
+    foundation::NotificationCenter::defaultCenter().post(launch);
+}
+
+void Application::terminate() {
+    if (terminationHandler_) terminationHandler_();
+}
+
+void Application::sendEvent(const Event& event) {
+    auto previous = currentEvent_;
+    currentEvent_ = event;
+    auto window = event.window.lock();
+    if (!window) window = keyWindow();
+    if (window) window->sendEvent(event);
+    currentEvent_ = previous;
+}
+
+bool Application::handleDockIconClick() {
+    bool hasVisibleWindows = std::any_of(windows_.begin(), windows_.end(), [](auto& w) { return w->isVisible(); });
+    return delegate_ ? delegate_->applicationShouldHandleReopen(*this, hasVisibleWindows) : true;
+}
+
+std::shared_ptr<Menu> Application::dockMenu() { return delegate_ ? delegate_->applicationDockMenu(*this) : nullptr; }
+
+foundation::ObjectPtr Application::targetForAction(const std::string& action, const foundation::ObjectPtr& target) const {
+    if (action.empty()) return nullptr;
+    if (target) return target->respondsToSelector(action) ? target : nullptr;
+    if (auto key = keyWindow()) {
+        for (std::shared_ptr<Responder> r = key->firstResponder(); r; r = r->nextResponder())
+            if (r->respondsToSelector(action)) return r;
+        if (key->respondsToSelector(action)) return key;
+    }
+    if (respondsToSelector(action)) return sharedPointer();
+    if (delegate_ && delegate_->respondsToSelector(action)) return delegate_;
+    return nullptr;
+}
+
+bool Application::sendAction(const std::string& action, const foundation::ObjectPtr& target,
+                             const foundation::ObjectPtr& sender) {
+    auto resolved = targetForAction(action, target);
+    return resolved && resolved->performSelector(action, sender);
+}
+
+bool Application::respondsToSelector(const std::string& selector) const {
+    return selector == "hide" || selector == "unhideAllApplications" || selector == "terminate" ||
+           selector == "arrangeInFront";
+}
+
+bool Application::performSelector(const std::string& selector, const foundation::ObjectPtr&) {
+    if (selector == "hide")
+        hide();
+    else if (selector == "unhideAllApplications")
+        unhide();
+    else if (selector == "terminate")
+        terminate();
+    else if (selector == "arrangeInFront") {
+        auto snapshot = windows_;
+        for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+            if (!(*it)->isMiniaturized()) (*it)->orderFront();
+    } else
+        return false;
+    return true;
+}
+
+void Application::windowOrderedFront(const std::shared_ptr<Window>& window) {
+    std::erase(windows_, window);
+    windows_.insert(windows_.begin(), window);
+}
+
+void Application::windowMiniaturized(const std::shared_ptr<Window>& window) {
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+    if (keyWindow() == window) chooseNextKeyWindow();
+}
+
+void Application::removeWindow(const Window* window) {
+    bool wasKey = keyWindow().get() == window;
+    std::erase_if(windows_, [&](auto& w) { return w.get() == window; });
+    if (wasKey) chooseNextKeyWindow();
+}
+
+void Application::windowOrderedOut(const Window* window) { removeWindow(window); }
+void Application::windowClosed(const Window* window) { removeWindow(window); }
+
+void Application::setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
+
+void Application::chooseNextKeyWindow() {
+    keyWindow_.reset();
+    for (auto& w : windows_) {
+        if (w->isVisible() && w->canBecomeKeyWindow()) {
+            keyWindow_ = w;
+            return;
+        }
+    }
+}
+
+void Application::resetForTesting() {
+    windows_.clear();
+    keyWindow_.reset();
+    mainMenu_.reset();
+    delegate_.reset();
+    setNextResponder(nullptr);
+    active_ = false;
+    hidden_ = false;
+    currentEvent_.reset();
+    terminationHandler_ = nullptr;
+}
+
+int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    foundation::ProcessInfo::setArguments(arguments);
+    auto& queue = dispatch::MainQueue::shared();
+    queue.adoptCurrentThread();
+    auto& app = Application::shared();
+    app.setTerminationHandler([&queue] { queue.stop(); });
+    app.setMainMenu(loadMainMenuFromBundle());
+    app.setDelegate(makeDelegate());
+    app.finishLaunching();
+    queue.run();
+    return 0;
+}
+
+}  // namespace vlm::appkit

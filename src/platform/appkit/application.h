@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/event.h"
+#include "platform/appkit/menu.h"
+#include "platform/appkit/responder.h"
+#include "platform/foundation/notification_center.h"
+
+namespace vlm::appkit {
+
+class Application;
+class Window;
+
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "NSApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationWillHideNotification = "NSApplicationWillHideNotification";
+inline constexpr const char* kApplicationDidHideNotification = "NSApplicationDidHideNotification";
+inline constexpr const char* kApplicationWillUnhideNotification = "NSApplicationWillUnhideNotification";
+inline constexpr const char* kApplicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
+
+// What the application asks its delegate.
+class ApplicationDelegate : public Responder {
+public:
+    virtual void applicationDidFinishLaunching(const foundation::Notification& /*notification*/) {}
+    // The Dock icon was clicked (or the running application opened again).
+    virtual bool applicationShouldHandleReopen(Application& /*app*/, bool /*hasVisibleWindows*/) { return true; }
+    // Extra items of the Dock menu, asked for each time it opens.
+    virtual std::shared_ptr<Menu> applicationDockMenu(Application& /*app*/) { return nullptr; }
+};
+
+// The one application object of the process: main menu, windows in front-to-back order, the
+// key window, activation, hiding, the event being handled, and target-action dispatch.
+class Application : public Responder {
+public:
+    static Application& shared();
+    static std::shared_ptr<Application> sharedPointer();
+
+    std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
+    void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+
+    // Open windows (visible, miniaturised or hidden with the application), front to back.
+    std::vector<std::shared_ptr<Window>> windows() const { return windows_; }
+    std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+
+    void activateIgnoringOtherApps(bool flag);
+    bool isActive() const { return active_; }
+    void hide();
+    void unhide();
+    bool isHidden() const { return hidden_; }
+
+    // Posts the launch notification and tells the delegate that launching finished.
+    void finishLaunching();
+    void terminate();
+
+    // Delivers an event to its window, as the current event while it is handled.
+    void sendEvent(const Event& event);
+    std::optional<Event> currentEvent() const { return currentEvent_; }
+
+    // The Dock: a click on the icon, and the Dock menu.
+    bool handleDockIconClick();
+    std::shared_ptr<Menu> dockMenu();
+
+    // The object that would run an action: the explicit target if it answers it, else the
+    // first answer along the key window's responder chain, the application, its delegate.
+    foundation::ObjectPtr targetForAction(const std::string& action, const foundation::ObjectPtr& target) const;
+    bool sendAction(const std::string& action, const foundation::ObjectPtr& target, const foundation::ObjectPtr& sender);
+
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
+
+    // Window bookkeeping, called by windows.
+    void windowOrderedFront(const std::shared_ptr<Window>& window);
+    void windowOrderedOut(const Window* window);
+    void windowMiniaturized(const std::shared_ptr<Window>& window);
+    void windowClosed(const Window* window);
+    void setKeyWindow(const std::shared_ptr<Window>& window);
+
+    // Drops every window, the menu and the delegate (between tests).
+    void resetForTesting();
+
+    // What terminate() runs (the run loop's stop, or a test's recorder).
+    void setTerminationHandler(std::function<void()> handler) { terminationHandler_ = std::move(handler); }
+
+private:
+    void removeWindow(const Window* window);
+    void chooseNextKeyWindow();
+
+    std::shared_ptr<Menu> mainMenu_;
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    std::vector<std::shared_ptr<Window>> windows_;
+    std::weak_ptr<Window> keyWindow_;
+    bool active_ = false;
+    bool hidden_ = false;
+    std::optional<Event> currentEvent_;
+    std::function<void()> terminationHandler_;
+};
+
+// The process's application main routine: records the arguments, loads the main menu
+// resource, creates the delegate, finishes launching and runs the main loop until
+// termination. Answers the exit status.
+int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
+
+}  // namespace vlm::appkit

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/appkit/event.h"
+
+namespace vlm::appkit {
+
+// The standard key bindings: the command a key event stands for, or nothing when it types
+// its characters. Return, Enter and Shift-Return: "insertNewline"; Option-Return:
+// "insertNewlineIgnoringFieldEditor"; Tab: "insertTab"; Shift-Tab: "insertBacktab";
+// Escape: "cancelOperation"; Backspace: "deleteBackward"; arrows: "moveLeft" and so on.
+std::optional<std::string> commandForKeyEvent(const Event& event);
+
+}  // namespace vlm::appkit

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/appkit/view.h"
+
+namespace vlm::appkit {
+
+// The clip view shows a part of its document view; its bounds origin is the scroll offset
+// in the document's coordinates. It is flipped when its document view is.
+class ClipView : public View {
+public:
+    using View::View;
+    const char* className() const override { return "ClipView"; }
+    bool isFlipped() const override;
+    std::shared_ptr<View> documentView() const { return subviews().empty() ? nullptr : subviews().front(); }
+    void scrollToPoint(Point point) { setBoundsOrigin(point); }
+};
+
+enum class BorderType { None, Line, Bezel, Groove };
+
+// A scroll view: a clip view filling it (less the vertical scroller, when shown) holding
+// the document view.
+class ScrollView : public View {
+public:
+    static constexpr double kScrollerWidth = 15;
+
+    static std::shared_ptr<ScrollView> create(Rect frame = {});
+    explicit ScrollView(Rect frame = {});
+    const char* className() const override { return "ScrollView"; }
+
+    std::shared_ptr<ClipView> contentView() const { return clipView_; }
+    std::shared_ptr<View> documentView() const { return clipView_ ? clipView_->documentView() : nullptr; }
+    void setDocumentView(const std::shared_ptr<View>& view);
+
+    bool hasVerticalScroller() const { return hasVerticalScroller_; }
+    void setHasVerticalScroller(bool on) { hasVerticalScroller_ = on; }
+    bool hasHorizontalScroller() const { return hasHorizontalScroller_; }
+    void setHasHorizontalScroller(bool on) { hasHorizontalScroller_ = on; }
+    bool autohidesScrollers() const { return autohidesScrollers_; }
+    void setAutohidesScrollers(bool on) { autohidesScrollers_ = on; }
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool on) { drawsBackground_ = on; }
+    BorderType borderType() const { return borderType_; }
+    void setBorderType(BorderType type) { borderType_ = type; }
+
+    // Lays the clip view out again for the scrollers now wanted.
+    void tile();
+    void setFrame(Rect frame) override;
+
+protected:
+    // Subclasses made with std::make_shared call this once to get their clip view.
+    void ensureClipView();
+
+private:
+
+    std::shared_ptr<ClipView> clipView_;
+    bool hasVerticalScroller_ = false;
+    bool hasHorizontalScroller_ = false;
+    bool autohidesScrollers_ = false;
+    bool drawsBackground_ = true;
+    BorderType borderType_ = BorderType::None;
+};
+
+}  // namespace vlm::appkit

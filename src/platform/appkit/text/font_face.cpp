@@ -1,0 +1,98 @@
+#include "platform/appkit/text/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace vlm::appkit {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read font file " + path + ": " + std::strerror(errno));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw std::runtime_error("cannot read font file " + path);
+    return bytes;
+}
+
+struct BufferDeleter {
+    void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+};
+
+// Shaping may run on any thread; each thread reuses its own buffer.
+hb_buffer_t* threadBuffer() {
+    thread_local std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
+    return buffer.get();
+}
+
+}  // namespace
+
+std::shared_ptr<const FontFace> FontFace::fromFile(const std::string& path) {
+    std::shared_ptr<FontFace> face(new FontFace());
+    face->path_ = path;
+    face->data_ = readFile(path);
+
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("cannot start FreeType to load " + path);
+    FT_Face ftFace = nullptr;
+    FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face->data_.data()),
+                                        static_cast<FT_Long>(face->data_.size()), 0, &ftFace);
+    bool usable = error == 0 && FT_IS_SCALABLE(ftFace) && ftFace->units_per_EM > 0;
+    if (usable) {
+        face->unitsPerEm_ = ftFace->units_per_EM;
+        face->ascender_ = ftFace->ascender;
+        face->descender_ = -ftFace->descender;
+    }
+    if (ftFace) FT_Done_Face(ftFace);
+    FT_Done_FreeType(library);
+    if (!usable)
+        throw std::runtime_error("font file " + path + " is not a scalable font (FreeType error " +
+                                 std::to_string(error) + ")");
+
+    face->blob_ = hb_blob_create(face->data_.data(), static_cast<unsigned>(face->data_.size()),
+                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    face->face_ = hb_face_create(face->blob_, 0);
+    face->font_ = hb_font_create(face->face_);
+    // The default scale is units per em, so positions come out in font units.
+    hb_font_make_immutable(face->font_);
+    return face;
+}
+
+FontFace::~FontFace() {
+    hb_font_destroy(font_);
+    hb_face_destroy(face_);
+    hb_blob_destroy(blob_);
+}
+
+void FontFace::shape(std::u16string_view text, std::vector<std::int32_t>& advances,
+                     std::vector<std::uint8_t>& clusterStarts) const {
+    advances.assign(text.size(), 0);
+    clusterStarts.assign(text.size(), 0);
+    if (text.empty()) return;
+
+    hb_buffer_t* buffer = threadBuffer();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font_, buffer, nullptr, 0);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    for (unsigned g = 0; g < count; ++g) {
+        std::size_t cluster = infos[g].cluster;
+        if (cluster >= text.size()) continue;
+        advances[cluster] += positions[g].x_advance;
+        clusterStarts[cluster] = 1;
+    }
+}
+
+}  // namespace vlm::appkit

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct hb_blob_t;
+struct hb_face_t;
+struct hb_font_t;
+
+namespace vlm::appkit {
+
+// A font file loaded once: FreeType validates it and gives the vertical metrics, HarfBuzz
+// shapes with it. Everything is in unscaled font units (no hinting), so measurements are the
+// same on every machine. Immutable after loading and safe to share between threads.
+class FontFace {
+public:
+    // Throws std::runtime_error naming `path` when the file cannot be read or is not a
+    // scalable font.
+    static std::shared_ptr<const FontFace> fromFile(const std::string& path);
+
+    ~FontFace();
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    const std::string& path() const { return path_; }
+    unsigned unitsPerEm() const { return unitsPerEm_; }
+    // Distances above and below the baseline, both positive, in font units.
+    int ascender() const { return ascender_; }
+    int descender() const { return descender_; }
+
+    // Shapes `text` (one direction and script, guessed from its content). `advances[i]` gets
+    // the advance in font units of the cluster that starts at code unit i (0 inside a
+    // cluster) and `clusterStarts[i]` tells whether a cluster starts there. Both are resized
+    // to text.size(). Unpaired surrogates shape as U+FFFD.
+    void shape(std::u16string_view text, std::vector<std::int32_t>& advances,
+               std::vector<std::uint8_t>& clusterStarts) const;
+
+private:
+    FontFace() = default;
+
+    std::string path_;
+    std::string data_;  // the file's bytes; HarfBuzz reads from them in place
+    unsigned unitsPerEm_ = 0;
+    int ascender_ = 0;
+    int descender_ = 0;
+    hb_blob_t* blob_ = nullptr;
+    hb_face_t* face_ = nullptr;
+    hb_font_t* font_ = nullptr;
+};
+
+}  // namespace vlm::appkit

@@ -1,0 +1,109 @@
+#include "platform/appkit/text/layout_manager.h"
+
+#include <algorithm>
+
+#include "platform/appkit/text/paragraph_breaks.h"
+#include "platform/appkit/text/paragraph_layouter.h"
+#include "platform/appkit/text/text_storage.h"
+
+namespace vlm::appkit {
+
+LayoutManager::Summary LayoutManager::Summary::of(const ParagraphLayout& p) {
+    return {p.lineCount, p.widestLine, p.valid ? 0u : 1u};
+}
+
+LayoutManager::Summary& LayoutManager::Summary::operator+=(const Summary& o) {
+    lineCount += o.lineCount;
+    widestLine = std::max(widestLine, o.widestLine);
+    invalid += o.invalid;
+    return *this;
+}
+
+LayoutManager::LayoutManager() = default;
+LayoutManager::~LayoutManager() = default;
+
+void LayoutManager::addTextContainer(std::shared_ptr<TextContainer> container) {
+    if (!container) return;
+    auto previous = container->layoutManager();
+    if (previous.get() == this) return;
+    if (previous) std::erase(previous->containers_, container);
+    container->layoutManager_ = weak_from_this();
+    containers_.push_back(std::move(container));
+}
+
+void LayoutManager::attachToTextStorage(TextStorage* storage) {
+    storage_ = storage;
+    paragraphs_.assign(std::vector<ParagraphLayout>(storage->paragraphCount()));
+}
+
+void LayoutManager::detachFromTextStorage() {
+    storage_ = nullptr;
+    paragraphs_.assign({});
+}
+
+void LayoutManager::textStorageEdited(std::size_t firstParagraph, std::size_t removed, std::size_t inserted) {
+    paragraphs_.replace(firstParagraph, removed, std::vector<ParagraphLayout>(inserted));
+}
+
+bool LayoutManager::holdsText(const TextContainer& container) const {
+    return storage_ && !containers_.empty() && containers_.front().get() == &container;
+}
+
+const Font& LayoutManager::layoutFont() {
+    if (const auto& font = storage_->font()) return *font;
+    if (!defaultFont_) defaultFont_ = Font::systemFontOfSize(Font::kDefaultSystemFontSize);
+    return *defaultFont_;
+}
+
+void LayoutManager::applyLineWidth(double lineWidth) {
+    if (lineWidth == lineWidth_) return;
+    lineWidth_ = lineWidth;
+    // A paragraph on one line that fits the new width stays as it is; greedy filling gives
+    // it the same single line at any width it fits in.
+    for (std::size_t b = 0; b < paragraphs_.blocks().size(); ++b) {
+        paragraphs_.modifyBlock(b, [&](std::vector<ParagraphLayout>& items) {
+            for (auto& p : items)
+                if (p.valid && !(p.lineCount == 1 && p.widestLine <= lineWidth)) p.valid = false;
+        });
+    }
+}
+
+void LayoutManager::textContainerChangedGeometry(TextContainer& container) {
+    if (holdsText(container)) applyLineWidth(container.usableLineWidth());
+}
+
+void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
+    if (!holdsText(container)) return;
+    applyLineWidth(container.usableLineWidth());
+    if (paragraphs_.total().invalid == 0) return;
+
+    const Font& font = layoutFont();
+    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
+    std::size_t remaining = paragraphs_.total().invalid;
+    std::size_t first = 0;
+    const auto& blocks = paragraphs_.blocks();
+    for (std::size_t b = 0; remaining > 0 && b < blocks.size(); first += blocks[b].items.size(), ++b) {
+        if (blocks[b].summary.invalid == 0) continue;
+        remaining -= blocks[b].summary.invalid;
+        paragraphs_.modifyBlock(b, [&](std::vector<ParagraphLayout>& items) {
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (items[k].valid) continue;
+                std::u16string_view text = storage_->paragraphAtIndex(first + k);
+                text.remove_suffix(paragraphTerminatorLength(text));
+                ParagraphMetrics m = layouter_->layout(text, font, lineWidth_);
+                items[k] = {m.widestLine, m.lineCount, true};
+            }
+        });
+    }
+}
+
+foundation::Rect LayoutManager::usedRectForTextContainer(TextContainer& container) {
+    if (!holdsText(container)) return {};
+    ensureLayoutForTextContainer(container);
+    const Summary& total = paragraphs_.total();
+    double width = total.widestLine + 2 * container.effectiveLineFragmentPadding();
+    double height = static_cast<double>(total.lineCount) * layoutFont().lineHeight();
+    return {{0, 0}, {width, height}};
+}
+
+}  // namespace vlm::appkit

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/appkit/text/block_list.h"
+#include "platform/appkit/text/font.h"
+#include "platform/appkit/text/text_container.h"
+#include "platform/foundation/geometry.h"
+
+namespace vlm::appkit {
+
+class ParagraphLayouter;
+class TextStorage;
+
+// Lays out the text of its storage in its first text container (later containers stay empty)
+// and answers the rectangle the text uses there. Layout is lazy and incremental: it keeps, per
+// paragraph, only the line count and the widest line, relays out only paragraphs that changed
+// or whose lines depend on a changed width, and never holds glyphs. Lines are as tall as the
+// font's ascender plus descender; a text ending in a paragraph break has an extra empty line.
+// Main thread only.
+class LayoutManager : public std::enable_shared_from_this<LayoutManager> {
+public:
+    LayoutManager();
+    ~LayoutManager();
+    LayoutManager(const LayoutManager&) = delete;
+    LayoutManager& operator=(const LayoutManager&) = delete;
+
+    // The storage that owns this manager, or null.
+    TextStorage* textStorage() const { return storage_; }
+
+    // A container belongs to one layout manager; it leaves a previous one.
+    void addTextContainer(std::shared_ptr<TextContainer> container);
+    const std::vector<std::shared_ptr<TextContainer>>& textContainers() const { return containers_; }
+
+    void ensureLayoutForTextContainer(TextContainer& container);
+    // Origin (0, 0); width = widest line + 2 × line fragment padding; height = number of
+    // lines × line height. Lays out whatever is out of date first. Zero for a container that
+    // holds no text or when there is no storage.
+    foundation::Rect usedRectForTextContainer(TextContainer& container);
+    // Drops the lines that a new usable width may change.
+    void textContainerChangedGeometry(TextContainer& container);
+
+private:
+    friend class TextStorage;
+
+    struct ParagraphLayout {
+        double widestLine = 0;
+        std::uint32_t lineCount = 0;
+        bool valid = false;
+    };
+    struct Summary {
+        std::uint64_t lineCount = 0;
+        double widestLine = 0;
+        std::size_t invalid = 0;
+        static Summary of(const ParagraphLayout& p);
+        Summary& operator+=(const Summary& o);
+    };
+
+    void attachToTextStorage(TextStorage* storage);
+    void detachFromTextStorage();
+    void textStorageEdited(std::size_t firstParagraph, std::size_t removed, std::size_t inserted);
+
+    bool holdsText(const TextContainer& container) const;
+    void applyLineWidth(double lineWidth);
+    const Font& layoutFont();
+
+    TextStorage* storage_ = nullptr;  // the owner; it clears this when it lets go
+    std::vector<std::shared_ptr<TextContainer>> containers_;
+    BlockList<ParagraphLayout, Summary> paragraphs_;
+    double lineWidth_ = -1;  // the usable width the valid paragraphs were laid out at
+    std::shared_ptr<const Font> defaultFont_;
+    std::unique_ptr<ParagraphLayouter> layouter_;
+};
+
+}  // namespace vlm::appkit

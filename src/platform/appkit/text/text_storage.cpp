@@ -1,0 +1,119 @@
+#include "platform/appkit/text/text_storage.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/appkit/text/layout_manager.h"
+#include "platform/appkit/text/paragraph_breaks.h"
+
+namespace vlm::appkit {
+
+TextStorage::TextStorage() : TextStorage(std::u16string_view{}) {}
+
+TextStorage::TextStorage(std::u16string_view text, std::shared_ptr<const Font> font)
+    : length_(text.size()), font_(std::move(font)) {
+    paragraphs_.assign(splitParagraphs(text, true));
+}
+
+TextStorage::~TextStorage() {
+    for (auto& manager : layoutManagers_) manager->detachFromTextStorage();
+}
+
+std::u16string TextStorage::string() const {
+    std::u16string text;
+    text.reserve(length_);
+    for (const auto& block : paragraphs_.blocks())
+        for (const auto& paragraph : block.items) text += paragraph;
+    return text;
+}
+
+void TextStorage::setFont(std::shared_ptr<const Font> font) {
+    if (font == font_) return;
+    font_ = std::move(font);
+    notifyEdited(0, paragraphs_.size(), paragraphs_.size());
+}
+
+std::size_t TextStorage::paragraphIndexAt(std::size_t offset, std::size_t& start) const {
+    std::size_t index = 0;
+    start = 0;
+    const auto& blocks = paragraphs_.blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        bool lastBlock = b + 1 == blocks.size();
+        if (!lastBlock && offset >= start + blocks[b].summary.length) {
+            start += blocks[b].summary.length;
+            index += blocks[b].items.size();
+            continue;
+        }
+        const auto& items = blocks[b].items;
+        for (std::size_t k = 0; k < items.size(); ++k, ++index) {
+            if (offset < start + items[k].size() || k + 1 == items.size()) return index;
+            start += items[k].size();
+        }
+    }
+    return index;  // not reached: there is always a paragraph
+}
+
+void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text) {
+    if (location > length_ || length > length_ - location)
+        throw std::out_of_range("text range {" + std::to_string(location) + ", " + std::to_string(length) +
+                                "} is outside a text of length " + std::to_string(length_));
+    if (length == 0 && text.empty()) return;
+
+    std::size_t firstStart = 0, lastStart = 0;
+    std::size_t first = paragraphIndexAt(location, firstStart);
+    std::size_t last = paragraphIndexAt(location + length, lastStart);
+
+    // Rebuild the touched paragraphs from their surviving ends and the new text. A paragraph
+    // before them ending in a lone CR joins in, in case the new text starts with LF.
+    std::u16string region;
+    std::size_t regionFirst = first;
+    if (first > 0) {
+        std::u16string_view previous = paragraphs_[first - 1];
+        if (previous.back() == u'\r') {
+            regionFirst = first - 1;
+            region += previous;
+        }
+    }
+    std::u16string_view firstText = paragraphs_[first];
+    std::u16string_view lastText = paragraphs_[last];
+    region += firstText.substr(0, location - firstStart);
+    region += text;
+    region += lastText.substr(location + length - lastStart);
+
+    bool endsText = last + 1 == paragraphs_.size();
+    auto pieces = splitParagraphs(region, endsText);
+    std::size_t removed = last - regionFirst + 1;
+    std::size_t inserted = pieces.size();
+    paragraphs_.replace(regionFirst, removed, std::move(pieces));
+    length_ = length_ - length + text.size();
+    notifyEdited(regionFirst, removed, inserted);
+}
+
+void TextStorage::setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font) {
+    std::size_t removed = paragraphs_.size();
+    paragraphs_.assign(splitParagraphs(text, true));
+    length_ = text.size();
+    font_ = std::move(font);
+    notifyEdited(0, removed, paragraphs_.size());
+}
+
+void TextStorage::addLayoutManager(std::shared_ptr<LayoutManager> layoutManager) {
+    if (!layoutManager || layoutManager->textStorage() == this) return;
+    if (TextStorage* previous = layoutManager->textStorage()) previous->removeLayoutManager(*layoutManager);
+    layoutManager->attachToTextStorage(this);
+    layoutManagers_.push_back(std::move(layoutManager));
+}
+
+void TextStorage::removeLayoutManager(const LayoutManager& layoutManager) {
+    auto it = std::find_if(layoutManagers_.begin(), layoutManagers_.end(),
+                           [&](const auto& m) { return m.get() == &layoutManager; });
+    if (it == layoutManagers_.end()) return;
+    (*it)->detachFromTextStorage();
+    layoutManagers_.erase(it);
+}
+
+void TextStorage::notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted) {
+    for (auto& manager : layoutManagers_) manager->textStorageEdited(first, removed, inserted);
+}
+
+}  // namespace vlm::appkit

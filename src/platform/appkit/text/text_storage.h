@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/appkit/text/block_list.h"
+#include "platform/appkit/text/font.h"
+
+namespace vlm::appkit {
+
+class LayoutManager;
+
+// The text of a text system: UTF-16 code units with one font for the whole text. It is kept
+// as paragraph pieces (each with its break) in blocks, so an edit costs the size of the
+// paragraphs it touches, not the size of the text. The layout managers it owns are told
+// which paragraphs changed.
+//
+// The font may be null: a layout manager then lays the text out in the system font of
+// Font::kDefaultSystemFontSize. Main thread only.
+class TextStorage {
+public:
+    TextStorage();
+    explicit TextStorage(std::u16string_view text, std::shared_ptr<const Font> font = nullptr);
+    ~TextStorage();
+    TextStorage(const TextStorage&) = delete;
+    TextStorage& operator=(const TextStorage&) = delete;
+
+    std::u16string string() const;
+    std::size_t length() const { return length_; }
+
+    const std::shared_ptr<const Font>& font() const { return font_; }
+    void setFont(std::shared_ptr<const Font> font);
+
+    // Replaces `length` code units at `location` with `text`. Throws std::out_of_range when
+    // the range does not lie within the text; nothing changes then.
+    void replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text);
+    // Replaces the whole contents and the font.
+    void setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font);
+
+    // The storage owns its layout managers; a manager attached to another storage moves here.
+    void addLayoutManager(std::shared_ptr<LayoutManager> layoutManager);
+    void removeLayoutManager(const LayoutManager& layoutManager);
+    const std::vector<std::shared_ptr<LayoutManager>>& layoutManagers() const { return layoutManagers_; }
+
+    // Paragraphs, each with its break; there is always at least one (the last one has no
+    // break and may be empty). Walking them in order is O(1) per step.
+    std::size_t paragraphCount() const { return paragraphs_.size(); }
+    std::u16string_view paragraphAtIndex(std::size_t index) const { return paragraphs_[index]; }
+
+private:
+    struct LengthSummary {
+        std::size_t length = 0;
+        static LengthSummary of(const std::u16string& p) { return {p.size()}; }
+        LengthSummary& operator+=(const LengthSummary& o) {
+            length += o.length;
+            return *this;
+        }
+    };
+
+    // Index of the paragraph holding `offset` (offset <= length()); the end of the text
+    // belongs to the last paragraph. `start` receives that paragraph's first offset.
+    std::size_t paragraphIndexAt(std::size_t offset, std::size_t& start) const;
+    void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
+
+    BlockList<std::u16string, LengthSummary> paragraphs_;
+    std::size_t length_ = 0;
+    std::shared_ptr<const Font> font_;
+    std::vector<std::shared_ptr<LayoutManager>> layoutManagers_;
+};
+
+}  // namespace vlm::appkit

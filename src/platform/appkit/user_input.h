@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/event.h"
+#include "platform/appkit/menu.h"
+#include "platform/appkit/view.h"
+#include "platform/appkit/window.h"
+
+namespace vlm::appkit {
+
+// What a person does, entering where a pointer or a keyboard would. Used by tests and by
+// the automation channel alike. Main thread only.
+namespace user_input {
+
+// The item reached by titles from the menu's top level down, or nothing.
+std::shared_ptr<MenuItem> findMenuItem(const std::shared_ptr<Menu>& menu, const std::vector<std::string>& path);
+// Chooses the item as a click in its menu would; false when it is not enabled.
+bool chooseMenuItem(const std::shared_ptr<MenuItem>& item);
+
+// A point in a view's own top-left coordinates (y down from its top), as the window sees it.
+Point windowPointForViewPoint(const View& view, Point topLeftPoint);
+
+// A press and release at a point of the view (top-left coordinates), delivered through the
+// window's hit testing. Button 0 primary, 1 secondary, 2 middle.
+void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifiers = 0);
+// Press at `from`, `steps` drags to `to`, release there.
+void drag(View& view, Point from, Point to, int steps = 4, int button = 0, std::uint32_t modifiers = 0);
+
+// One key press to the window's first responder (key down, then key up).
+void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers = 0);
+// One key event per character.
+void typeText(Window& window, const std::u16string& text);
+// The whole text inserted as one edit.
+void paste(Window& window, const std::u16string& text);
+
+}  // namespace user_input
+}  // namespace vlm::appkit

@@ -1,0 +1,252 @@
+#include "platform/appkit/view.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/appkit/window.h"
+
+namespace vlm::appkit {
+
+View::View(Rect frame) : frame_(frame) {}
+
+View::~View() = default;
+
+void View::setFrame(Rect frame) {
+    Size old = frame_.size;
+    frame_ = frame;
+    if (old != frame.size) {
+        resizeSubviewsWithOldSize(old);
+        setNeedsLayout(true);
+        if (auto w = window()) w->invalidateCursorRectsForView(this);
+    }
+}
+
+void View::setFrameOrigin(Point origin) { setFrame(Rect{origin, frame_.size}); }
+void View::setFrameSize(Size size) { setFrame(Rect{frame_.origin, size}); }
+
+void View::addSubview(const std::shared_ptr<View>& view) { insertSubview(view, subviews_.size()); }
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this) return;
+    view->removeFromSuperview();
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
+    view->superview_ = std::static_pointer_cast<View>(shared_from_this());
+    view->setNextResponder(std::static_pointer_cast<Responder>(shared_from_this()));
+    view->setWindowRecursively(window());
+    setNeedsLayout(true);
+}
+
+void View::removeFromSuperview() {
+    auto parent = superview();
+    if (!parent) return;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    std::erase(parent->subviews_, self);
+    superview_.reset();
+    setNextResponder(nullptr);
+    setWindowRecursively(nullptr);
+}
+
+bool View::isDescendantOf(const View* view) const {
+    for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
+        if (v.get() == view) return true;
+    return false;
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+    for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview())
+        if (v->isHidden()) return true;
+    return false;
+}
+
+void View::setWindowRecursively(const std::shared_ptr<Window>& window) {
+    auto current = this->window();
+    if (current != window) {
+        if (current) current->viewWillLeave(this);
+        viewWillMoveToWindow(window);
+        window_ = window;
+        if (window) window->invalidateCursorRectsForView(this);
+        viewDidMoveToWindow();
+    }
+    for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->setWindowRecursively(window);
+}
+
+namespace {
+
+// One coordinate step between a view and its superview (or the window for a root view).
+Point toSuperview(const View& v, Point p, bool superFlipped) {
+    Rect f = v.frame();
+    Point b = v.bounds().origin;
+    double lx = p.x - b.x, ly = p.y - b.y;
+    double y = v.isFlipped() == superFlipped ? f.origin.y + ly : f.origin.y + f.size.height - ly;
+    return Point{f.origin.x + lx, y};
+}
+
+Point fromSuperview(const View& v, Point p, bool superFlipped) {
+    Rect f = v.frame();
+    Point b = v.bounds().origin;
+    double lx = p.x - f.origin.x;
+    double ly = v.isFlipped() == superFlipped ? p.y - f.origin.y : f.origin.y + f.size.height - p.y;
+    return Point{lx + b.x, ly + b.y};
+}
+
+bool superFlippedOf(const View& v) {
+    auto s = v.superview();
+    return s ? s->isFlipped() : false;
+}
+
+Point fromWindow(const View& v, Point p) {
+    auto s = v.superview();
+    Point inSuper = s ? fromWindow(*s, p) : p;
+    return fromSuperview(v, inSuper, superFlippedOf(v));
+}
+
+}  // namespace
+
+Point View::convertPointToView(Point point, const View* view) const {
+    Point p = point;
+    for (auto v = std::static_pointer_cast<const View>(shared_from_this()); v; v = v->superview()) {
+        if (v.get() == view) return p;
+        p = toSuperview(*v, p, superFlippedOf(*v));
+    }
+    return view ? fromWindow(*view, p) : p;
+}
+
+Point View::convertPointFromView(Point point, const View* view) const {
+    Point inWindow = view ? view->convertPointToView(point, nullptr) : point;
+    return fromWindow(*this, inWindow);
+}
+
+std::shared_ptr<View> View::hitTest(Point pointInSuperview) {
+    if (hidden_) return nullptr;
+    Point local = fromSuperview(*this, pointInSuperview, superFlippedOf(*this));
+    if (!bounds().contains(local)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
+        if (auto hit = (*it)->hitTest(local)) return hit;
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::setNeedsLayout(bool needs) {
+    needsLayout_ = needs;
+    if (needs)
+        if (auto w = window()) w->setNeedsLayout();
+}
+
+void View::layoutSubtreeIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        layout();
+    }
+    for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->layoutSubtreeIfNeeded();
+}
+
+void View::layout() { applyConstraints(); }
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    recognizer->attachToView(std::static_pointer_cast<View>(shared_from_this()));
+    recognizers_.push_back(recognizer);
+}
+
+void View::resizeSubviewsWithOldSize(Size oldSize) {
+    double dw = frame_.size.width - oldSize.width;
+    double dh = frame_.size.height - oldSize.height;
+    for (auto& sub : subviews_) {
+        if (!sub->translatesAutoresizingMask_) continue;
+        unsigned m = sub->autoresizingMask_;
+        Rect f = sub->frame();
+        // Share the change between the flexible parts in proportion to their sizes.
+        auto share = [](double delta, bool a, double av, bool b, double bv, bool c, double cv, double& ao, double& bo) {
+            double total = (a ? av : 0) + (b ? bv : 0) + (c ? cv : 0);
+            int count = int(a) + int(b) + int(c);
+            if (count == 0) return;
+            auto part = [&](bool on, double v) { return on ? (total > 0 ? delta * v / total : delta / count) : 0.0; };
+            ao += part(a, av);
+            bo += part(b, bv);
+        };
+        double leftMargin = f.origin.x, rightMargin = oldSize.width - f.maxX();
+        double x = f.origin.x, w = f.size.width;
+        share(dw, m & kViewMinXMargin, leftMargin, m & kViewWidthSizable, f.size.width, m & kViewMaxXMargin,
+              rightMargin, x, w);
+        double lowMargin = f.origin.y, highMargin = oldSize.height - f.maxY();
+        double y = f.origin.y, h = f.size.height;
+        share(dh, m & kViewMinYMargin, lowMargin, m & kViewHeightSizable, f.size.height, m & kViewMaxYMargin,
+              highMargin, y, h);
+        sub->setFrame(Rect{{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
+    }
+}
+
+void View::applyConstraints() {
+    struct Edges {
+        std::optional<double> minX, maxX, maxXLimit, top, bottom;
+    };
+    std::vector<std::pair<std::shared_ptr<View>, Edges>> items;
+    Rect b = bounds();
+    bool flipped = isFlipped();
+    auto edgeOfSelf = [&](LayoutAttribute a) {
+        switch (a) {
+            case LayoutAttribute::Leading: return b.minX();
+            case LayoutAttribute::Trailing: return b.maxX();
+            case LayoutAttribute::Top: return flipped ? b.minY() : b.maxY();
+            case LayoutAttribute::Bottom: return flipped ? b.maxY() : b.minY();
+        }
+        return 0.0;
+    };
+    for (auto& c : constraints_) {
+        auto item = c->item.lock();
+        auto to = c->toItem.lock();
+        if (!item || to.get() != this || item->superview().get() != this) continue;
+        auto it = std::find_if(items.begin(), items.end(), [&](auto& p) { return p.first == item; });
+        if (it == items.end()) it = items.insert(items.end(), {item, Edges{}});
+        double v = edgeOfSelf(c->toAttribute) + c->constant;
+        Edges& e = it->second;
+        switch (c->attribute) {
+            case LayoutAttribute::Leading: e.minX = v; break;
+            case LayoutAttribute::Trailing:
+                (c->relation == LayoutRelation::Equal ? e.maxX : e.maxXLimit) = v;
+                break;
+            case LayoutAttribute::Top: e.top = v; break;
+            case LayoutAttribute::Bottom: e.bottom = v; break;
+        }
+    }
+    for (auto& [item, e] : items) {
+        Rect f = item->frame();
+        Size intrinsic = item->intrinsicContentSize();
+        double x = f.origin.x, w = f.size.width;
+        if (e.minX && e.maxX) {
+            x = *e.minX;
+            w = *e.maxX - *e.minX;
+        } else if (e.minX) {
+            x = *e.minX;
+            if (intrinsic.width >= 0) w = intrinsic.width;
+        } else if (e.maxX) {
+            if (intrinsic.width >= 0) w = intrinsic.width;
+            x = *e.maxX - w;
+        }
+        if (e.maxXLimit && x + w > *e.maxXLimit) w = *e.maxXLimit - x;
+        double h = f.size.height, y = f.origin.y;
+        if (e.top && e.bottom) {
+            h = flipped ? *e.bottom - *e.top : *e.top - *e.bottom;
+            y = flipped ? *e.top : *e.bottom;
+        } else if (e.top) {
+            if (intrinsic.height >= 0) h = intrinsic.height;
+            y = flipped ? *e.top : *e.top - h;
+        }
+        item->setFrame(Rect{{x, y}, {std::max(0.0, w), std::max(0.0, h)}});
+    }
+}
+
+std::shared_ptr<LayoutConstraint> LayoutConstraint::make(const std::shared_ptr<View>& item, LayoutAttribute attribute,
+                                                         LayoutRelation relation, const std::shared_ptr<View>& toItem,
+                                                         LayoutAttribute toAttribute, double constant) {
+    return std::make_shared<LayoutConstraint>(LayoutConstraint{item, attribute, relation, toItem, toAttribute, constant});
+}
+
+void LayoutConstraint::activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    for (auto& c : constraints) {
+        if (auto to = c->toItem.lock()) {
+            to->addConstraint(c);
+            to->setNeedsLayout(true);
+        }
+    }
+}
+
+}  // namespace vlm::appkit

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/responder.h"
+#include "platform/appkit/view.h"
+#include "platform/appkit/view_controller.h"
+#include "platform/foundation/geometry.h"
+
+namespace vlm::appkit {
+
+inline constexpr const char* kWindowWillCloseNotification = "NSWindowWillCloseNotification";
+
+// Style mask bits.
+enum WindowStyle : unsigned {
+    kWindowStyleBorderless = 0,
+    kWindowStyleTitled = 1,
+    kWindowStyleClosable = 2,
+    kWindowStyleMiniaturizable = 4,
+    kWindowStyleResizable = 8,
+};
+
+enum class BackingStore { Retained = 0, Nonretained = 1, Buffered = 2 };
+
+// A window of the headless desktop: real state (frame, order, key status, first responder,
+// miniaturisation), nothing drawn. The frame is in screen coordinates (origin bottom left);
+// a titled window's frame adds a 28-point title bar above its content.
+class Window : public Responder {
+public:
+    static constexpr double kTitleBarHeight = 28;
+
+    static std::shared_ptr<Window> create(Rect contentRect, unsigned styleMask,
+                                          BackingStore backing = BackingStore::Buffered, bool defer = false);
+    Window(Rect contentRect, unsigned styleMask, BackingStore backing, bool defer);
+    ~Window() override;
+
+    // A number unique to the window in this process.
+    int windowNumber() const { return windowNumber_; }
+    unsigned styleMask() const { return styleMask_; }
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    bool autorecalculatesKeyViewLoop() const { return autorecalculatesKeyViewLoop_; }
+    void setAutorecalculatesKeyViewLoop(bool on) { autorecalculatesKeyViewLoop_ = on; }
+    bool isReleasedWhenClosed() const { return releasedWhenClosed_; }
+    void setReleasedWhenClosed(bool on) { releasedWhenClosed_ = on; }
+
+    std::shared_ptr<View> contentView() const { return contentView_; }
+    void setContentView(const std::shared_ptr<View>& view);
+    std::shared_ptr<ViewController> contentViewController() const { return contentViewController_; }
+    void setContentViewController(const std::shared_ptr<ViewController>& controller);
+
+    Rect frame() const { return frame_; }
+    void setFrame(Rect frame);
+    Rect contentRect() const;
+    void setContentSize(Size size);
+    Point topLeft() const { return Point{frame_.minX(), frame_.maxY()}; }
+    void setFrameTopLeftPoint(Point point);
+    void center();
+    // Places the top-left corner at the point ((0, 0) leaves the window where it is) and
+    // answers where the next window of the cascade goes: down and to the right, kept on
+    // the visible screen.
+    Point cascadeTopLeftFromPoint(Point point);
+    // Restores the frame saved under the name (answers whether there was one) and saves
+    // every later frame change under it.
+    bool setFrameAutosaveName(const std::string& name);
+    const std::string& frameAutosaveName() const { return autosaveName_; }
+
+    bool isVisible() const { return visible_; }
+    bool isOpen() const { return ordered_ && !closed_; }
+    bool isClosed() const { return closed_; }
+    bool isMiniaturized() const { return miniaturized_; }
+    bool isKeyWindow() const;
+    virtual bool canBecomeKeyWindow() const { return (styleMask_ & kWindowStyleTitled) != 0; }
+    void makeKeyAndOrderFront();
+    void orderFront();
+    void orderOut();
+    void makeKeyWindow();
+    void miniaturize();
+    void deminiaturize();
+    // Closes now: the will-close notification goes out first, synchronously.
+    void close();
+    // The close button: closes a closable window.
+    void performClose();
+
+    std::shared_ptr<Responder> firstResponder() const;
+    // Asks the current first responder to resign and the new one to accept and become.
+    bool makeFirstResponder(const std::shared_ptr<Responder>& responder);
+
+    // Routes an event: mouse events through hit testing and gesture recognisers to a view,
+    // key events to the first responder.
+    void sendEvent(const Event& event);
+
+    void invalidateCursorRectsForView(View* view);
+    Cursor cursorAtPoint(Point pointInWindow) const;
+
+    void setNeedsLayout();
+    void layoutIfNeeded();
+
+    // Application bookkeeping.
+    void setVisibleForHide(bool visible) { visible_ = visible; }
+    void viewWillLeave(View* view);
+
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
+
+private:
+    std::shared_ptr<Window> self() { return std::static_pointer_cast<Window>(shared_from_this()); }
+    void saveFrameIfNeeded();
+    void deliverMouse(const Event& event, const std::shared_ptr<View>& target);
+
+    int windowNumber_;
+    unsigned styleMask_;
+    std::string title_;
+    std::string accessibilityIdentifier_;
+    std::string accessibilityLabel_;
+    bool autorecalculatesKeyViewLoop_ = false;
+    bool releasedWhenClosed_ = true;
+    Rect frame_;
+    std::shared_ptr<View> contentView_;
+    std::shared_ptr<ViewController> contentViewController_;
+    std::weak_ptr<Responder> firstResponder_;
+    bool visible_ = false;
+    bool ordered_ = false;
+    bool closed_ = false;
+    bool miniaturized_ = false;
+    bool layoutScheduled_ = false;
+    std::string autosaveName_;
+    std::weak_ptr<View> mouseTarget_;  // the view that got the mouse down, for drags and up
+    std::vector<std::weak_ptr<GestureRecognizer>> trackingRecognizers_;
+};
+
+}  // namespace vlm::appkit

@@ -1,0 +1,76 @@
+#include "platform/foundation/file_reading.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vlm::foundation {
+
+namespace {
+
+FileReadError errorFromErrno(int code) {
+    return FileReadError{code, std::string("The file couldn't be opened: ") + std::strerror(code) + "."};
+}
+
+// Reads up to limit+1 bytes so that a file that grew past the limit is noticed.
+bool readFd(int fd, std::uint64_t limit, std::string& out, int& err) {
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > limit) return true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+FileReadResult readWholeFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, errorFromErrno(errno)};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return {std::nullopt, errorFromErrno(code)};
+    }
+    std::string data;
+    if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+    int err = 0;
+    bool ok = readFd(fd, UINT64_MAX - 1, data, err);
+    ::close(fd);
+    if (!ok) return {std::nullopt, errorFromErrno(err)};
+    return {std::move(data), std::nullopt};
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    int err = 0;
+    bool ok = readFd(fd, maxBytes, data, err);
+    ::close(fd);
+    if (!ok || data.size() > maxBytes) return std::nullopt;
+    return data;
+}
+
+}  // namespace vlm::foundation

@@ -1,0 +1,120 @@
+#include "platform/react/ui_manager.h"
+
+#include <vector>
+
+#include "platform/dispatch/main_queue.h"
+#include "platform/react/bridge.h"
+#include "platform/react/dependency_provider.h"
+
+namespace vlm::react {
+
+void placeViewInParent(appkit::View& view, foundation::Rect frame) {
+    auto parent = view.superview();
+    double y = frame.origin.y;
+    if (parent && !parent->isFlipped()) y = parent->bounds().size.height - frame.origin.y - frame.size.height;
+    view.setFrame(foundation::Rect{{frame.origin.x, y}, frame.size});
+}
+
+std::shared_ptr<appkit::View> UIManager::viewForTag(std::int64_t tag) const {
+    auto it = views_.find(tag);
+    return it == views_.end() ? nullptr : it->second.lock();
+}
+
+void UIManager::registerView(std::int64_t tag, const std::shared_ptr<appkit::View>& view) { views_[tag] = view; }
+
+void UIManager::unregisterView(std::int64_t tag) { views_.erase(tag); }
+
+void UIManager::addUIBlock(UIBlock block) {
+    auto bridge = bridge_.lock();
+    if (!bridge) return;
+    // The block runs with the registry as it is when the main thread gets to it.
+    std::weak_ptr<Bridge> weak = bridge;
+    dispatch::MainQueue::shared().async([weak, block = std::move(block)] {
+        if (auto b = weak.lock()) block(b->uiManager());
+    });
+}
+
+std::int64_t UIManager::allocateTag() {
+    std::int64_t tag = nextTag_;
+    nextTag_ += 2;  // even tags; root views take the odd ones
+    return tag;
+}
+
+UIManager::MountResult UIManager::mount(const std::string& type, const foundation::Dictionary& props,
+                                        std::int64_t parentTag, foundation::Rect frame) {
+    auto parent = viewForTag(parentTag);
+    if (!parent) return {0, MountError{"not_found", "no view with tag " + std::to_string(parentTag)}};
+    const ComponentFactory* factory = ComponentRegistry::factoryFor(type);
+    auto bridge = bridge_.lock();
+    if (!factory && bridge && bridge->dependencyProvider()) {
+        auto table = bridge->dependencyProvider()->thirdPartyFabricComponents();
+        if (auto it = table.find(type); it != table.end()) factory = ComponentRegistry::classNamed(it->second);
+    }
+    if (!factory) return {0, MountError{"not_found", "no view type " + type}};
+    std::int64_t tag = allocateTag();
+    std::weak_ptr<Bridge> weak = bridge;
+    ViewEventSink sink = [weak, tag](const std::string& name, const foundation::Value& body) {
+        if (auto b = weak.lock()) b->dispatchViewEvent(tag, name, body);
+    };
+    // As the renderer does: create, apply the first properties, insert, then lay out.
+    auto handle = (*factory)(tag, std::move(sink));
+    auto view = handle->view();
+    registerView(tag, view);
+    handle->updateProps(props);
+    parent->addSubview(view);
+    placeViewInParent(*view, frame);
+    components_[tag] = Mounted{type, std::move(handle)};
+    return {tag, std::nullopt};
+}
+
+std::optional<UIManager::MountError> UIManager::update(std::int64_t tag, const foundation::Dictionary& props) {
+    auto it = components_.find(tag);
+    if (it == components_.end()) return MountError{"not_found", "no mounted view with tag " + std::to_string(tag)};
+    it->second.handle->updateProps(props);
+    return std::nullopt;
+}
+
+std::optional<UIManager::MountError> UIManager::layout(std::int64_t tag, foundation::Rect frame) {
+    auto view = viewForTag(tag);
+    if (!view || !components_.count(tag)) return MountError{"not_found", "no mounted view with tag " + std::to_string(tag)};
+    placeViewInParent(*view, frame);
+    return std::nullopt;
+}
+
+std::optional<UIManager::MountError> UIManager::command(std::int64_t tag, const std::string& name,
+                                                        const foundation::Array& args) {
+    auto it = components_.find(tag);
+    if (it == components_.end()) return MountError{"not_found", "no mounted view with tag " + std::to_string(tag)};
+    it->second.handle->handleCommand(name, args);
+    return std::nullopt;
+}
+
+std::optional<UIManager::MountError> UIManager::unmount(std::int64_t tag) {
+    auto it = components_.find(tag);
+    if (it == components_.end()) return MountError{"not_found", "no mounted view with tag " + std::to_string(tag)};
+    auto root = it->second.handle->view();
+    // The whole subtree leaves: children first, then the view itself.
+    std::vector<std::int64_t> leaving;
+    for (auto& [t, mounted] : components_)
+        if (t != tag && mounted.handle->view()->isDescendantOf(root.get())) leaving.push_back(t);
+    leaving.push_back(tag);
+    for (auto t : leaving) {
+        auto node = components_.extract(t);
+        node.mapped().handle->prepareForUnmount();
+        unregisterView(t);
+    }
+    root->removeFromSuperview();
+    return std::nullopt;
+}
+
+const ComponentHandle* UIManager::componentForTag(std::int64_t tag) const {
+    auto it = components_.find(tag);
+    return it == components_.end() ? nullptr : it->second.handle.get();
+}
+
+std::string UIManager::typeForTag(std::int64_t tag) const {
+    auto it = components_.find(tag);
+    return it == components_.end() ? std::string() : it->second.type;
+}
+
+}  // namespace vlm::react

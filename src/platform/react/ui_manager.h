@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/appkit/view.h"
+#include "platform/foundation/geometry.h"
+#include "platform/react/component.h"
+
+namespace vlm::react {
+
+class Bridge;
+
+// The registry of mounted native views by tag, and the mounting operations of the
+// renderer. Main thread only, except addUIBlock, which may be called from any thread.
+class UIManager {
+public:
+    using ViewRegistry = std::map<std::int64_t, std::weak_ptr<appkit::View>>;
+    using UIBlock = std::function<void(const UIManager& manager)>;
+
+    explicit UIManager(std::weak_ptr<Bridge> bridge) : bridge_(std::move(bridge)) {}
+
+    std::shared_ptr<appkit::View> viewForTag(std::int64_t tag) const;
+    void registerView(std::int64_t tag, const std::shared_ptr<appkit::View>& view);
+    void unregisterView(std::int64_t tag);
+    // Runs the block on the main thread with the current registry.
+    void addUIBlock(UIBlock block);
+
+    struct MountError {
+        std::string code;  // "not_found" or "bad_request"
+        std::string message;
+    };
+    struct MountResult {
+        std::int64_t tag = 0;
+        std::optional<MountError> error;
+    };
+    // Creates a component of the type under the parent view, with its first properties and
+    // a frame in the parent's top-left coordinates.
+    MountResult mount(const std::string& type, const foundation::Dictionary& props, std::int64_t parentTag,
+                      foundation::Rect frame);
+    std::optional<MountError> update(std::int64_t tag, const foundation::Dictionary& props);
+    std::optional<MountError> layout(std::int64_t tag, foundation::Rect frame);
+    std::optional<MountError> command(std::int64_t tag, const std::string& name, const foundation::Array& args);
+    std::optional<MountError> unmount(std::int64_t tag);
+
+    // The mounted component with the tag, and its type name.
+    const ComponentHandle* componentForTag(std::int64_t tag) const;
+    std::string typeForTag(std::int64_t tag) const;
+
+    std::int64_t allocateTag();
+
+private:
+    struct Mounted {
+        std::string type;
+        std::unique_ptr<ComponentHandle> handle;
+    };
+    std::weak_ptr<Bridge> bridge_;
+    ViewRegistry views_;
+    std::map<std::int64_t, Mounted> components_;
+    std::int64_t nextTag_ = 2;
+};
+
+// Places a view in its parent from a frame given in the parent's top-left coordinates.
+void placeViewInParent(appkit::View& view, foundation::Rect topLeftFrame);
+
+}  // namespace vlm::react
