@@ -65,7 +65,7 @@ void MainQueue::run() {
                 stopRequested_ = false;
                 return;
             }
-            if (tasks_.empty()) observers = idleObservers_;
+            observers = turnObservers_;
         }
         for (auto& observer : observers) observer();
         std::unique_lock lock(mutex_);
@@ -90,9 +90,9 @@ void MainQueue::wake() {
     wakeup_.notify_one();
 }
 
-void MainQueue::addIdleObserver(Task observer) {
+void MainQueue::addTurnObserver(Task observer) {
     std::lock_guard lock(mutex_);
-    idleObservers_.push_back(std::move(observer));
+    turnObservers_.push_back(std::move(observer));
 }
 
 }  // namespace vlm::dispatch

@@ -26,12 +26,12 @@ public:
     // Runs the tasks queued at the moment of the call (one turn); answers how many ran.
     std::size_t runPending();
 
-    // Runs until stop(); between turns calls the idle observers, then sleeps until a task
+    // Runs until stop(); after every turn calls the turn observers, then sleeps until a task
     // arrives or wake() is called.
     void run();
     void stop();
     void wake();
-    void addIdleObserver(Task observer);
+    void addTurnObserver(Task observer);
 
 private:
     MainQueue() = default;
@@ -43,7 +43,7 @@ private:
     bool stopRequested_ = false;
     bool woken_ = false;
     std::thread::id mainThread_{};
-    std::vector<Task> idleObservers_;
+    std::vector<Task> turnObservers_;
 };
 
 }  // namespace vlm::dispatch

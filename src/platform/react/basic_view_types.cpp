@@ -19,7 +19,9 @@ private:
 
 }  // namespace
 
-VLM_REGISTER_VIEW_TYPE(BasicView, "View",
-                       [](std::int64_t, ViewEventSink) { return std::make_unique<BasicViewComponent>(); });
+void registerBuiltInViewTypes() {
+    ComponentRegistry::registerType("View",
+                                    [](std::int64_t, ViewEventSink) { return std::make_unique<BasicViewComponent>(); });
+}
 
 }  // namespace vlm::react

@@ -90,7 +90,9 @@ bool Bridge::addListener(const std::string& module, const std::string& event, st
     auto self = shared_from_this();
     queueFor(module).async([self, emitter, event, done] {
         emitter->addListener(event);
-        self->enqueueOnJsQueue(done);
+        self->enqueueOnJsQueue([done] {
+            if (done) done();
+        });
     });
     return true;
 }
@@ -101,7 +103,9 @@ bool Bridge::removeListeners(const std::string& module, int count, std::function
     auto self = shared_from_this();
     queueFor(module).async([self, emitter, count, done] {
         emitter->removeListeners(count);
-        self->enqueueOnJsQueue(done);
+        self->enqueueOnJsQueue([done] {
+            if (done) done();
+        });
     });
     return true;
 }

@@ -41,6 +41,9 @@ public:
     static const ComponentFactory* classNamed(const std::string& className);
 };
 
+// Registers the framework's basic types ("View", "ScrollView"); called by the registry.
+void registerBuiltInViewTypes();
+
 }  // namespace vlm::react
 
 #define VLM_REGISTER_VIEW_TYPE(Name, TypeName, Factory) \

@@ -1,4 +1,5 @@
 #include <map>
+#include <mutex>
 
 #include "platform/react/component.h"
 
@@ -24,7 +25,13 @@ bool ComponentRegistry::registerType(const std::string& typeName, ComponentFacto
     return true;
 }
 
-const ComponentFactory* ComponentRegistry::factoryFor(const std::string& typeName) { return lookup(types(), typeName); }
+const ComponentFactory* ComponentRegistry::factoryFor(const std::string& typeName) {
+    // The framework's own types are registered on first use, so nothing depends on which of
+    // the library's objects the linker happened to keep.
+    static std::once_flag builtIns;
+    std::call_once(builtIns, registerBuiltInViewTypes);
+    return lookup(types(), typeName);
+}
 
 bool ComponentRegistry::registerClass(const std::string& className, ComponentFactory factory) {
     classes()[className] = std::move(factory);

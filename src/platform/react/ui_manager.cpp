@@ -20,6 +20,12 @@ std::shared_ptr<appkit::View> UIManager::viewForTag(std::int64_t tag) const {
     return it == views_.end() ? nullptr : it->second.lock();
 }
 
+std::optional<std::int64_t> UIManager::tagForView(const appkit::View* view) const {
+    for (const auto& [tag, weak] : views_)
+        if (auto live = weak.lock(); live && live.get() == view) return tag;
+    return std::nullopt;
+}
+
 void UIManager::registerView(std::int64_t tag, const std::shared_ptr<appkit::View>& view) { views_[tag] = view; }
 
 void UIManager::unregisterView(std::int64_t tag) { views_.erase(tag); }

@@ -25,6 +25,8 @@ public:
     explicit UIManager(std::weak_ptr<Bridge> bridge) : bridge_(std::move(bridge)) {}
 
     std::shared_ptr<appkit::View> viewForTag(std::int64_t tag) const;
+    // The tag a live view is registered under, or nothing.
+    std::optional<std::int64_t> tagForView(const appkit::View* view) const;
     void registerView(std::int64_t tag, const std::shared_ptr<appkit::View>& view);
     void unregisterView(std::int64_t tag);
     // Runs the block on the main thread with the current registry.

@@ -1,6 +1,7 @@
 #include "platform/appkit/text/layout_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/appkit/text/paragraph_breaks.h"
 #include "platform/appkit/text/paragraph_layouter.h"
@@ -104,6 +105,38 @@ foundation::Rect LayoutManager::usedRectForTextContainer(TextContainer& containe
     double width = total.widestLine + 2 * container.effectiveLineFragmentPadding();
     double height = static_cast<double>(total.lineCount) * layoutFont().lineHeight();
     return {{0, 0}, {width, height}};
+}
+
+std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextContainer& container) {
+    if (!holdsText(container)) return 0;
+    ensureLayoutForTextContainer(container);
+    const Font& font = layoutFont();
+    if (!(point.y >= 0)) return 0;
+    double row = std::floor(point.y / font.lineHeight());
+    if (row >= static_cast<double>(paragraphs_.total().lineCount)) return storage_->length();
+    auto line = static_cast<std::uint64_t>(row);
+    // Find the paragraph holding that line, block by block.
+    std::size_t paragraph = 0;
+    for (const auto& block : paragraphs_.blocks()) {
+        if (line >= block.summary.lineCount) {
+            line -= block.summary.lineCount;
+            paragraph += block.items.size();
+            continue;
+        }
+        for (const auto& item : block.items) {
+            if (line < item.lineCount) break;
+            line -= item.lineCount;
+            ++paragraph;
+        }
+        break;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < paragraph; ++i) start += storage_->paragraphAtIndex(i).size();
+    std::u16string_view text = storage_->paragraphAtIndex(paragraph);
+    text.remove_suffix(paragraphTerminatorLength(text));
+    double x = point.x - container.effectiveLineFragmentPadding();
+    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
+    return start + layouter_->characterIndexAtPoint(text, font, lineWidth_, static_cast<std::uint32_t>(line), x);
 }
 
 }  // namespace vlm::appkit

@@ -40,6 +40,9 @@ public:
     // lines × line height. Lays out whatever is out of date first. Zero for a container that
     // holds no text or when there is no storage.
     foundation::Rect usedRectForTextContainer(TextContainer& container);
+    // The index of the character boundary nearest to a point of the container (y down from
+    // its top): a point above the text gives the start, below the last line the end.
+    std::size_t characterIndexForPoint(foundation::Point point, TextContainer& container);
     // Drops the lines that a new usable width may change.
     void textContainerChangedGeometry(TextContainer& container);
 

@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace vlm::appkit {
@@ -28,6 +29,33 @@ ParagraphLayouter::ParagraphLayouter() {
 }
 
 ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font& font, double lineWidth) {
+    return layoutLines(text, font, lineWidth, nullptr);
+}
+
+std::size_t ParagraphLayouter::characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
+                                                     std::uint32_t line, double x) {
+    std::vector<std::size_t> starts;
+    layoutLines(text, font, lineWidth, &starts);
+    std::size_t index = std::min<std::size_t>(line, starts.size() - 1);
+    std::size_t start = starts[index];
+    bool last = index + 1 == starts.size();
+    // A wrapped line ends before the next line's first character.
+    std::size_t end = last ? text.size() : std::max(start, starts[index + 1] - 1);
+    std::size_t best = start;
+    double bestDistance = std::abs(x);
+    for (std::size_t i = start + 1; i <= end; ++i) {
+        if (i < text.size() && !clusterStarts_[i]) continue;
+        double distance = std::abs(static_cast<double>(offsets_[i] - offsets_[start]) * font.scale() - x);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+ParagraphMetrics ParagraphLayouter::layoutLines(std::u16string_view text, const Font& font, double lineWidth,
+                                                std::vector<std::size_t>* lineStarts) {
     const std::size_t n = text.size();
     font.face().shape(text, advances_, clusterStarts_);
     offsets_.resize(n + 1);
@@ -47,6 +75,7 @@ ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font&
     std::size_t lineStart = 0;       // first code unit of the current line
     std::size_t lineContentEnd = 0;  // end of the current line without hanging white space
     auto endLine = [&](std::size_t contentEnd) {
+        if (lineStarts) lineStarts->push_back(lineStart);
         ++lines;
         widest = std::max(widest, offsets_[contentEnd] - offsets_[lineStart]);
     };

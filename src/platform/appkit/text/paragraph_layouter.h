@@ -28,8 +28,15 @@ public:
 
     // `text` without its paragraph break. An empty paragraph is one empty line.
     ParagraphMetrics layout(std::u16string_view text, const Font& font, double lineWidth);
+    // The code unit offset, within `text`, of the cluster boundary of line `line` (0-based,
+    // past the last line means the last) nearest to `x` points from the line's start.
+    std::size_t characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
+                                      std::uint32_t line, double x);
 
 private:
+    ParagraphMetrics layoutLines(std::u16string_view text, const Font& font, double lineWidth,
+                                 std::vector<std::size_t>* lineStarts);
+
     std::unique_ptr<icu::BreakIterator> breaker_;
     std::vector<std::int32_t> advances_;
     std::vector<std::uint8_t> clusterStarts_;

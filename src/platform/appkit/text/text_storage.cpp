@@ -27,6 +27,29 @@ std::u16string TextStorage::string() const {
     return text;
 }
 
+std::u16string TextStorage::substringWithRange(std::size_t location, std::size_t length) const {
+    if (location > length_ || length > length_ - location)
+        throw std::out_of_range("text range {" + std::to_string(location) + ", " + std::to_string(length) +
+                                "} is outside a text of length " + std::to_string(length_));
+    std::u16string out;
+    out.reserve(length);
+    std::size_t start = 0;
+    for (std::size_t i = paragraphIndexAt(location, start); out.size() < length; ++i) {
+        std::u16string_view p = paragraphs_[i];
+        std::size_t from = out.empty() ? location - start : 0;
+        out += p.substr(from, length - out.size());
+    }
+    return out;
+}
+
+char16_t TextStorage::characterAtIndex(std::size_t index) const {
+    if (index >= length_)
+        throw std::out_of_range("index " + std::to_string(index) + " is outside a text of length " +
+                                std::to_string(length_));
+    std::size_t start = 0;
+    return paragraphs_[paragraphIndexAt(index, start)][index - start];
+}
+
 void TextStorage::setFont(std::shared_ptr<const Font> font) {
     if (font == font_) return;
     font_ = std::move(font);

@@ -30,6 +30,11 @@ public:
 
     std::u16string string() const;
     std::size_t length() const { return length_; }
+    // The code units of a range; costs the size of the range plus the paragraphs before it
+    // in block steps, not a copy of the text. Throws std::out_of_range like the edits do.
+    std::u16string substringWithRange(std::size_t location, std::size_t length) const;
+    // index < length(); throws std::out_of_range otherwise.
+    char16_t characterAtIndex(std::size_t index) const;
 
     const std::shared_ptr<const Font>& font() const { return font_; }
     void setFont(std::shared_ptr<const Font> font);

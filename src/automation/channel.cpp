@@ -1,0 +1,175 @@
+#include "automation/channel.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+
+#include "automation/automation_js_side.h"
+#include "automation/op_registry.h"
+#include "automation/output.h"
+#include "platform/appkit/application.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/dispatch/settle.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_log.h"
+#include "platform/react/app_delegate_base.h"
+
+namespace vlm::automation {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+// A reply that answers once and then lets the next request through (unless it already did).
+class Channel::SequencedReply : public Reply, public std::enable_shared_from_this<SequencedReply> {
+public:
+    explicit SequencedReply(Value id) : id_(std::move(id)) {}
+
+    void ok(Value result) override {
+        if (answered_.exchange(true)) return;
+        Output::send(Dictionary{{"id", id_}, {"ok", true}, {"result", std::move(result)}});
+        releaseSequence();
+    }
+    void error(const std::string& code, const std::string& message) override {
+        if (answered_.exchange(true)) return;
+        Output::send(Dictionary{{"id", id_}, {"ok", false}, {"error", Dictionary{{"code", code}, {"message", message}}}});
+        releaseSequence();
+    }
+    void releaseSequence() override {
+        if (released_.exchange(true)) return;
+        dispatch::MainQueue::shared().async([] {
+            instance().busy_ = false;
+            instance().processNext();
+        });
+    }
+
+private:
+    Value id_;
+    std::atomic<bool> answered_{false};
+    std::atomic<bool> released_{false};
+};
+
+Channel& Channel::instance() {
+    static Channel channel;
+    return channel;
+}
+
+void Channel::start() {
+    auto& self = instance();
+    react::ReactAppDelegate::setJsSide(std::make_shared<AutomationJsSide>());
+    foundation::SystemLog::addSink([](const std::string& line) { Output::send(Dictionary{{"event", "log"}, {"line", line}}); });
+    // "ready" follows everything the launch set in motion on the main queue.
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        &self, appkit::kApplicationDidFinishLaunchingNotification, nullptr, [](const foundation::Notification&) {
+            dispatch::MainQueue::shared().async([] { Output::send(Dictionary{{"event", "ready"}}); });
+        });
+    dispatch::MainQueue::shared().addTurnObserver([] { instance().checkSettle(); });
+    self.reader_ = std::thread([] { instance().readLoop(); });
+    self.reader_.detach();
+}
+
+void Channel::readLoop() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Request request;
+        auto parsed = foundation::parseJson(line);
+        const Value* id = parsed && parsed->isDict() ? parsed->find("id") : nullptr;
+        const Value* op = parsed && parsed->isDict() ? parsed->find("op") : nullptr;
+        if (!id || !id->isInt() || !op || !op->isString()) {
+            request.malformed = "a request is a JSON object with an integer \"id\" and a string \"op\"";
+        } else {
+            request.id = *id;
+            request.op = op->asString();
+            request.params = parsed->asDict();
+        }
+        dispatch::MainQueue::shared().async([request = std::move(request)]() mutable { instance().enqueue(std::move(request)); });
+    }
+    Request end;
+    end.endOfInput = true;
+    dispatch::MainQueue::shared().async([end]() mutable { instance().enqueue(std::move(end)); });
+}
+
+void Channel::enqueue(Request request) {
+    pending_.push_back(std::move(request));
+    processNext();
+}
+
+void Channel::processNext() {
+    while (!busy_ && !pending_.empty()) {
+        Request request = std::move(pending_.front());
+        pending_.pop_front();
+        busy_ = true;
+        handle(request);
+    }
+}
+
+void Channel::finish() {
+    // Exit once every message sent so far is on standard output.
+    Output::afterPendingWrites([] {
+        std::fflush(stdout);
+        ::_exit(0);
+    });
+}
+
+void Channel::handle(const Request& request) {
+    if (request.endOfInput) {
+        finish();
+        return;
+    }
+    auto reply = std::make_shared<SequencedReply>(request.id);
+    if (request.malformed) {
+        reply->error("bad_request", *request.malformed);
+        return;
+    }
+    if (request.op == "quit") {
+        Output::send(Dictionary{{"id", request.id}, {"ok", true}, {"result", Value()}});
+        finish();
+        return;
+    }
+    if (request.op == "settle") {
+        try {
+            auto timeout = optionalInt(request.params, "timeoutMs", 5000);
+            settle_ = SettleWait{reply, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)};
+            // Wakes the loop at the deadline, in case nothing else does.
+            std::thread([timeout] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeout) + std::chrono::milliseconds(5));
+                dispatch::MainQueue::shared().wake();
+            }).detach();
+            dispatch::MainQueue::shared().wake();
+        } catch (const OpError& e) {
+            reply->error(e.code(), e.what());
+        }
+        return;
+    }
+    const OpHandler* handler = OpRegistry::find(request.op);
+    if (!handler) {
+        reply->error("unknown_op", "no operation named " + request.op);
+        return;
+    }
+    try {
+        (*handler)(request.params, reply);
+    } catch (const OpError& e) {
+        reply->error(e.code(), e.what());
+    } catch (const std::exception& e) {
+        reply->error("bad_request", e.what());
+    }
+}
+
+void Channel::checkSettle() {
+    if (!settle_) return;
+    // The channel's own wait does not count as work; everything else must be idle.
+    if (dispatch::everythingIdle()) {
+        auto reply = settle_->reply;
+        settle_.reset();
+        reply->ok(Value());
+    } else if (std::chrono::steady_clock::now() >= settle_->deadline) {
+        auto reply = settle_->reply;
+        settle_.reset();
+        reply->error("timeout", "the host did not become idle in time");
+    }
+}
+
+}  // namespace vlm::automation

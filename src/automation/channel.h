@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/value.h"
+
+namespace vlm::automation {
+
+// The automation channel on standard input and output: one request per line, handled on
+// the main thread one at a time, one response each, in request order (a promise call lets
+// later requests through while it waits). Sends "ready" once the launch has finished.
+class Channel {
+public:
+    // Starts reading standard input and hooks the host's log; call before the launch.
+    static void start();
+
+private:
+    struct Request {
+        foundation::Value id;  // null for a malformed line
+        std::string op;
+        foundation::Dictionary params;
+        std::optional<std::string> malformed;  // why the line was refused
+        bool endOfInput = false;
+    };
+    class SequencedReply;
+
+    static Channel& instance();
+    void readLoop();
+    void enqueue(Request request);
+    void processNext();
+    void handle(const Request& request);
+    void checkSettle();
+    void finish();
+
+    std::deque<Request> pending_;
+    bool busy_ = false;
+    struct SettleWait {
+        std::shared_ptr<class Reply> reply;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::optional<SettleWait> settle_;
+    std::thread reader_;
+};
+
+}  // namespace vlm::automation

@@ -1,0 +1,185 @@
+// Mounted views: the renderer's operations and the user's pointer and keyboard on them.
+#include "automation/host_access.h"
+#include "automation/op_registry.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/user_input.h"
+#include "platform/foundation/text_encoding.h"
+#include "platform/react/root_view.h"
+
+namespace vlm::automation {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+namespace {
+
+react::UIManager& ui() { return requireBridge().uiManager(); }
+
+void check(const std::optional<react::UIManager::MountError>& error) {
+    if (error) throw OpError(error->code, error->message);
+}
+
+const Dictionary& propsParam(const Dictionary& params) {
+    static const Dictionary kEmpty;
+    const Value* p = params.find("props");
+    if (!p || p->isNull()) return kEmpty;
+    return requireDict(params, "props");
+}
+
+std::int64_t defaultParentTag() {
+    auto key = appkit::Application::shared().keyWindow();
+    auto root = key ? std::dynamic_pointer_cast<react::RootView>(key->contentView()) : nullptr;
+    if (!root) throw OpError("not_found", "no key main window to mount in; give \"parent\"");
+    return root->rootTag();
+}
+
+void mount(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto type = requireString(params, "type");
+    std::int64_t parent = params.find("parent") && !params.find("parent")->isNull() ? requireInt(params, "parent")
+                                                                                 : defaultParentTag();
+    foundation::Rect frame;
+    if (const Value* f = params.find("frame"); f && !f->isNull()) frame = rectParam(*f);
+    auto result = ui().mount(type, propsParam(params), parent, frame);
+    check(result.error);
+    reply->ok(Dictionary{{"tag", result.tag}});
+}
+
+void update(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    check(ui().update(requireInt(params, "tag"), propsParam(params)));
+    reply->ok();
+}
+
+void layout(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    check(ui().layout(requireInt(params, "tag"), rectParam(requireParam(params, "frame"))));
+    reply->ok();
+}
+
+void command(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    foundation::Array args;
+    if (const Value* a = params.find("args"); a && !a->isNull()) args = requireArray(params, "args");
+    check(ui().command(requireInt(params, "tag"), requireString(params, "name"), args));
+    reply->ok();
+}
+
+void unmount(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    check(ui().unmount(requireInt(params, "tag")));
+    reply->ok();
+}
+
+// The frame in the parent's top-left coordinates, as the JavaScript layout gave it.
+foundation::Rect topLeftFrame(const appkit::View& view) {
+    auto f = view.frame();
+    auto parent = view.superview();
+    if (parent && !parent->isFlipped()) f.origin.y = parent->bounds().size.height - f.origin.y - f.size.height;
+    return f;
+}
+
+void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto tag = requireInt(params, "tag");
+    auto view = viewWithTag(tag);
+    auto window = view->window();
+    Dictionary d;
+    d.set("tag", tag);
+    auto type = ui().typeForTag(tag);
+    d.set("type", type.empty() ? Value(view->className()) : Value(type));
+    d.set("frame", describeRect(topLeftFrame(*view)));
+    d.set("window", window ? Value(window->windowNumber()) : Value());
+    d.set("hidden", view->isHiddenOrHasHiddenAncestor());
+    d.set("identifier", view->accessibilityIdentifier());
+    d.set("label", view->accessibilityLabel());
+    d.set("firstResponder", window && window->firstResponder() == view);
+    if (auto component = ui().componentForTag(tag))
+        for (const auto& [k, v] : component->inspect()) d.set(k, v);
+    reply->ok(d);
+}
+
+appkit::View& viewInWindow(const Dictionary& params) {
+    auto view = viewWithTag(requireInt(params, "tag"));
+    if (!view->window()) throw OpError("not_found", "the view is not in a window");
+    return *view;
+}
+
+foundation::Point pointOrCentre(const Dictionary& params, const appkit::View& view) {
+    auto size = view.bounds().size;
+    return foundation::Point{optionalNumber(params, "x", size.width / 2), optionalNumber(params, "y", size.height / 2)};
+}
+
+void click(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto& view = viewInWindow(params);
+    appkit::user_input::click(view, pointOrCentre(params, view), buttonParam(params), modifiersParam(params));
+    reply->ok();
+}
+
+void drag(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto& view = viewInWindow(params);
+    auto from = pointParam(requireParam(params, "from"), "from");
+    auto to = pointParam(requireParam(params, "to"), "to");
+    auto steps = optionalInt(params, "steps", 4);
+    if (steps < 1 || steps > 10000) throw OpError("bad_request", "steps must be from 1 to 10000");
+    appkit::user_input::drag(view, from, to, static_cast<int>(steps), buttonParam(params), modifiersParam(params));
+    reply->ok();
+}
+
+appkit::Window& keyWindow() {
+    auto key = appkit::Application::shared().keyWindow();
+    if (!key) throw OpError("not_found", "no key window");
+    return *key;
+}
+
+void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    struct Named {
+        const char* name;
+        std::uint16_t code;
+        const char16_t* characters;
+    };
+    static const Named kKeys[] = {
+        {"Return", appkit::kKeyCodeReturn, u"\r"},   {"Enter", appkit::kKeyCodeEnter, u"\x03"},
+        {"Tab", appkit::kKeyCodeTab, u"\t"},         {"Escape", appkit::kKeyCodeEscape, u"\x1b"},
+        {"Backspace", appkit::kKeyCodeDelete, u"\x7f"}, {"Left", appkit::kKeyCodeLeftArrow, u"\uF702"},
+        {"Right", appkit::kKeyCodeRightArrow, u"\uF703"}, {"Up", appkit::kKeyCodeUpArrow, u"\uF700"},
+        {"Down", appkit::kKeyCodeDownArrow, u"\uF701"},
+    };
+    auto name = requireString(params, "key");
+    auto modifiers = modifiersParam(params);
+    auto& window = keyWindow();
+    for (const auto& k : kKeys) {
+        if (name == k.name) {
+            appkit::user_input::pressKey(window, k.code, k.characters, modifiers);
+            reply->ok();
+            return;
+        }
+    }
+    auto characters = foundation::utf8ToUtf16(name);
+    bool oneCharacter = characters.size() == 1 ||
+                        (characters.size() == 2 && characters[0] >= 0xD800 && characters[0] <= 0xDBFF);
+    if (!oneCharacter) throw OpError("bad_request", "key must be a key name or one character");
+    appkit::user_input::pressKey(window, characters == u" " ? appkit::kKeyCodeSpace : appkit::kKeyCodeOther,
+                                 characters, modifiers);
+    reply->ok();
+}
+
+void type(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    appkit::user_input::typeText(keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
+    reply->ok();
+}
+
+void paste(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    appkit::user_input::paste(keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
+    reply->ok();
+}
+
+}  // namespace
+
+VLM_AUTOMATION_OP(JsMount, "js.mount", mount);
+VLM_AUTOMATION_OP(JsUpdate, "js.update", update);
+VLM_AUTOMATION_OP(JsLayout, "js.layout", layout);
+VLM_AUTOMATION_OP(JsCommand, "js.command", command);
+VLM_AUTOMATION_OP(JsUnmount, "js.unmount", unmount);
+VLM_AUTOMATION_OP(UiView, "ui.view", inspectView);
+VLM_AUTOMATION_OP(UiClick, "ui.click", click);
+VLM_AUTOMATION_OP(UiDrag, "ui.drag", drag);
+VLM_AUTOMATION_OP(UiKey, "ui.key", key);
+VLM_AUTOMATION_OP(UiType, "ui.type", type);
+VLM_AUTOMATION_OP(UiPaste, "ui.paste", paste);
+
+}  // namespace vlm::automation

@@ -1,0 +1,42 @@
+#include "automation/output.h"
+
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+#include "automation/host_access.h"
+#include "platform/foundation/json.h"
+
+namespace vlm::automation {
+
+namespace {
+std::mutex writeMutex;
+}
+
+void Output::writeNow(const foundation::Value& message) {
+    std::string line = foundation::toJson(message) + "\n";
+    std::lock_guard lock(writeMutex);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n <= 0) return;  // the reader went away; nothing more to do
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Output::send(const foundation::Value& message) {
+    if (auto bridge = currentBridge())
+        bridge->enqueueOnJsQueue([message] { writeNow(message); });
+    else
+        writeNow(message);
+}
+
+void Output::afterPendingWrites(std::function<void()> then) {
+    if (auto bridge = currentBridge())
+        bridge->enqueueOnJsQueue(std::move(then));
+    else
+        then();
+}
+
+}  // namespace vlm::automation

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/foundation/value.h"
+
+namespace vlm::automation {
+
+// Writes one message per line on standard output. Messages are handed to the JavaScript
+// queue when the host has one, so that they appear in the order things happened there.
+class Output {
+public:
+    static void send(const foundation::Value& message);
+    // Writes now, on the calling thread (already on the JavaScript queue, or before launch).
+    static void writeNow(const foundation::Value& message);
+    // Runs after everything sent so far has been written.
+    static void afterPendingWrites(std::function<void()> then);
+};
+
+}  // namespace vlm::automation

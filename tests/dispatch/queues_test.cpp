@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "platform/dispatch/main_queue.h"
+#include "platform/dispatch/serial_queue.h"
+#include "platform/dispatch/settle.h"
+
+using namespace vlm::dispatch;
+
+TEST(Queues, SerialQueueRunsInOrderOnItsOwnThreadAndSettleWaitsForIt) {
+    MainQueue::shared().adoptCurrentThread();
+    auto queue = SerialQueue::create("test");
+    std::mutex m;
+    std::vector<int> order;
+    std::atomic<bool> offMain{true};
+    for (int i = 0; i < 50; ++i)
+        queue->async([&, i] {
+            offMain = offMain && !MainQueue::shared().isMainThread();
+            std::lock_guard lock(m);
+            order.push_back(i);
+        });
+    // Work hopping from the queue to the main queue and back is also waited for.
+    queue->async([&] { MainQueue::shared().async([&] { queue->async([&] { order.push_back(50); }); }); });
+    ASSERT_TRUE(settle(std::chrono::seconds(5)));
+    ASSERT_EQ(order.size(), 51u);
+    for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(offMain);
+}
+
+TEST(Queues, MainQueueTasksPostedDuringATurnRunOnALaterTurn) {
+    MainQueue::shared().adoptCurrentThread();
+    std::vector<int> seen;
+    MainQueue::shared().async([&] {
+        seen.push_back(1);
+        MainQueue::shared().async([&] { seen.push_back(2); });
+    });
+    EXPECT_EQ(MainQueue::shared().runPending(), 1u);
+    EXPECT_EQ(seen, std::vector<int>{1});
+    MainQueue::shared().runPending();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST(Queues, SettleTimesOutWhileWorkKeepsComing) {
+    MainQueue::shared().adoptCurrentThread();
+    std::atomic<bool> stop{false};
+    std::function<void()> again = [&] {
+        if (!stop) MainQueue::shared().async(again);
+    };
+    MainQueue::shared().async(again);
+    EXPECT_FALSE(settle(std::chrono::milliseconds(50)));
+    stop = true;
+    EXPECT_TRUE(settle(std::chrono::seconds(1)));
+}
