@@ -101,4 +101,22 @@ void paste(Window& window, const std::u16string& text) {
     if (auto responder = window.firstResponder()) responder->insertText(text);
 }
 
+bool pickComboBoxItem(ComboBox& comboBox, long index) { return comboBox.pickItemAtIndex(index); }
+
+bool choosePopUpItem(PopUpButton& button, long index) { return button.chooseItemAtIndex(index); }
+
+PanelChoice chooseInOpenPanel(OpenPanel& panel, const std::string& path) {
+    if (!panel.isVisible()) return PanelChoice::NotOpen;
+    auto url = panel.acceptablePath(path);
+    if (!url) return PanelChoice::NotAllowed;
+    panel.endWithResponse(ModalResponse::OK, std::move(url));
+    return PanelChoice::Chosen;
+}
+
+bool cancelOpenPanel(OpenPanel& panel) {
+    if (!panel.isVisible()) return false;
+    panel.endWithResponse(ModalResponse::Cancel, std::nullopt);
+    return true;
+}
+
 }  // namespace vlm::appkit::user_input

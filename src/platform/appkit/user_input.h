@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/combo_box.h"
 #include "platform/appkit/event.h"
 #include "platform/appkit/menu.h"
+#include "platform/appkit/open_panel.h"
+#include "platform/appkit/pop_up_button.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
 
@@ -36,6 +39,19 @@ void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& chara
 void typeText(Window& window, const std::u16string& text);
 // The whole text inserted as one edit.
 void paste(Window& window, const std::u16string& text);
+
+// Picks an item from a combo box's list; false when the combo box is disabled or has no
+// such item.
+bool pickComboBoxItem(ComboBox& comboBox, long index);
+// Chooses an item from a pop-up button's menu; false when the button is disabled or the
+// item is missing or disabled.
+bool choosePopUpItem(PopUpButton& button, long index);
+
+enum class PanelChoice { Chosen, NotAllowed, NotOpen };
+// Chooses a file (or folder) in an open panel and clicks Open.
+PanelChoice chooseInOpenPanel(OpenPanel& panel, const std::string& path);
+// Clicks Cancel; false when the panel is not open.
+bool cancelOpenPanel(OpenPanel& panel);
 
 }  // namespace user_input
 }  // namespace vlm::appkit

@@ -1,5 +1,6 @@
 #include "platform/react/basic_view.h"
 #include "platform/react/component.h"
+#include "platform/react/scroll_view_type.h"
 
 namespace vlm::react {
 
@@ -22,6 +23,7 @@ private:
 void registerBuiltInViewTypes() {
     ComponentRegistry::registerType("View",
                                     [](std::int64_t, ViewEventSink) { return std::make_unique<BasicViewComponent>(); });
+    registerScrollViewType();
 }
 
 }  // namespace vlm::react

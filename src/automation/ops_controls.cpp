@@ -1,0 +1,93 @@
+// The user on the native controls' own parts: a combo box's list, a pop-up menu, and the
+// open panels waiting for an answer.
+#include "automation/host_access.h"
+#include "automation/op_registry.h"
+#include "platform/appkit/combo_box.h"
+#include "platform/appkit/open_panel.h"
+#include "platform/appkit/pop_up_button.h"
+#include "platform/appkit/user_input.h"
+
+namespace vlm::automation {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+namespace {
+
+template <typename T>
+std::shared_ptr<T> controlWithTag(const Dictionary& params, const char* kind) {
+    auto tag = requireInt(params, "tag");
+    auto control = std::dynamic_pointer_cast<T>(viewWithTag(tag));
+    if (!control) throw OpError("not_found", "view " + std::to_string(tag) + " is not a " + kind);
+    return control;
+}
+
+void pickComboItem(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto combo = controlWithTag<appkit::ComboBox>(params, "combo box");
+    auto index = requireInt(params, "index");
+    if (!combo->isEnabled()) throw OpError("not_enabled", "the combo box is disabled");
+    if (!appkit::user_input::pickComboBoxItem(*combo, static_cast<long>(index)))
+        throw OpError("not_found", "the combo box has no item " + std::to_string(index));
+    reply->ok();
+}
+
+void chooseSelectItem(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto button = controlWithTag<appkit::PopUpButton>(params, "select");
+    auto index = requireInt(params, "index");
+    auto item = button->itemAtIndex(static_cast<long>(index));
+    if (!item) throw OpError("not_found", "the select has no item " + std::to_string(index));
+    if (!appkit::user_input::choosePopUpItem(*button, static_cast<long>(index)))
+        throw OpError("not_enabled", "the select or its item is disabled");
+    reply->ok();
+}
+
+std::shared_ptr<appkit::OpenPanel> panelWithId(const Dictionary& params) {
+    auto id = requireInt(params, "panel");
+    for (auto& panel : appkit::OpenPanel::openPanels())
+        if (panel->panelNumber() == id) return panel;
+    throw OpError("not_found", "no open panel " + std::to_string(id));
+}
+
+void listOpenPanels(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+    foundation::Array panels;
+    for (const auto& panel : appkit::OpenPanel::openPanels()) {
+        Value types;
+        if (const auto& allowed = panel->allowedFileTypes()) {
+            foundation::Array list;
+            for (const auto& type : *allowed) list.push_back(type);
+            types = list;
+        }
+        panels.push_back(Dictionary{
+            {"id", panel->panelNumber()},
+            {"allowedFileTypes", types},
+            {"canChooseFiles", panel->canChooseFiles()},
+            {"canChooseDirectories", panel->canChooseDirectories()},
+            {"allowsMultipleSelection", panel->allowsMultipleSelection()},
+            {"resolvesAliases", panel->resolvesAliases()},
+        });
+    }
+    reply->ok(panels);
+}
+
+void chooseInPanel(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto panel = panelWithId(params);
+    auto path = requireString(params, "path");
+    if (appkit::user_input::chooseInOpenPanel(*panel, path) == appkit::user_input::PanelChoice::NotAllowed)
+        throw OpError("not_allowed", "the panel does not let " + path + " be chosen");
+    reply->ok();
+}
+
+void cancelPanel(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    appkit::user_input::cancelOpenPanel(*panelWithId(params));
+    reply->ok();
+}
+
+}  // namespace
+
+VLM_AUTOMATION_OP(ComboPick, "ui.combo.pick", pickComboItem);
+VLM_AUTOMATION_OP(SelectChoose, "ui.select.choose", chooseSelectItem);
+VLM_AUTOMATION_OP(OpenPanels, "ui.openPanels", listOpenPanels);
+VLM_AUTOMATION_OP(OpenPanelChoose, "ui.openPanel.choose", chooseInPanel);
+VLM_AUTOMATION_OP(OpenPanelCancel, "ui.openPanel.cancel", cancelPanel);
+
+}  // namespace vlm::automation

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vlm::appkit {
+
+// A range of UTF-16 code units.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
+// The editing state of a one-line field: its text and selection, and the editing commands
+// of the key bindings applied to them. A character of two code units is stepped over and
+// deleted whole.
+class FieldEditor {
+public:
+    enum class Outcome { NotAnEditingCommand, SelectionMoved, TextChanged, Refused };
+
+    const std::u16string& string() const { return text_; }
+    // Replaces the whole text from code; the caret goes to its end.
+    void setString(std::u16string text);
+
+    TextRange selectedRange() const;
+    void setSelectedRange(TextRange range);
+    void selectAll();
+
+    // Replaces the selection with the text; the caret follows it.
+    void insertText(std::u16string_view text);
+    // Applies an editing command ("deleteBackward", "moveLeft", "selectAll"...). A command
+    // that would change the text is refused when `mayChangeText` is false.
+    Outcome perform(const std::string& selector, bool mayChangeText);
+
+private:
+    std::size_t previousIndex(std::size_t index) const;
+    std::size_t nextIndex(std::size_t index) const;
+    void deleteRange(std::size_t from, std::size_t to);
+
+    std::u16string text_;
+    std::size_t anchor_ = 0;  // where the selection started
+    std::size_t caret_ = 0;   // where it ends (the end that moves)
+};
+
+}  // namespace vlm::appkit

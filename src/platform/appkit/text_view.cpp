@@ -1,0 +1,319 @@
+#include "platform/appkit/text_view.h"
+
+#include <algorithm>
+
+#include "platform/appkit/window.h"
+
+namespace vlm::appkit {
+
+namespace {
+
+// The checking choices a new text view starts with; the base toggles change them.
+struct CheckingDefaults {
+    bool automaticSpellingCorrection = false;
+    bool continuousSpellChecking = false;
+    bool grammarChecking = false;
+};
+
+CheckingDefaults& checkingDefaults() {
+    static CheckingDefaults defaults;
+    return defaults;
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+TextRange spanning(std::size_t a, std::size_t b) { return {std::min(a, b), std::max(a, b) - std::min(a, b)}; }
+
+}  // namespace
+
+std::shared_ptr<TextView> TextView::create(Rect frame) { return std::make_shared<TextView>(frame); }
+
+TextView::TextView(Rect frame)
+    : View(frame),
+      storage_(std::make_shared<TextStorage>()),
+      layoutManager_(std::make_shared<LayoutManager>()),
+      container_(std::make_shared<TextContainer>(Size{frame.size.width, foundation::kUnbounded})),
+      automaticSpellingCorrection_(checkingDefaults().automaticSpellingCorrection),
+      continuousSpellChecking_(checkingDefaults().continuousSpellChecking),
+      grammarChecking_(checkingDefaults().grammarChecking) {
+    storage_->addLayoutManager(layoutManager_);
+    layoutManager_->addTextContainer(container_);
+    container_->setWidthTracksTextView(true);
+}
+
+TextView::~TextView() = default;
+
+void TextView::setFrame(Rect frame) {
+    View::setFrame(frame);
+    applyContainerWidth();
+}
+
+void TextView::setTextContainerInset(Size inset) {
+    textContainerInset_ = inset;
+    applyContainerWidth();
+}
+
+void TextView::applyContainerWidth() {
+    if (!container_->widthTracksTextView()) return;
+    double width = std::max(0.0, frame().size.width - 2 * textContainerInset_.width);
+    Size size = container_->size();
+    if (size.width == width) return;
+    container_->setSize(Size{width, size.height});
+    layoutManager_->textContainerChangedGeometry(*container_);
+}
+
+void TextView::setString(std::u16string_view text) {
+    storage_->setAttributedString(text, storage_->font());
+    selectedRange_ = {text.size(), 0};
+    anchor_ = text.size();
+    undoSteps_.clear();
+    redoSteps_.clear();
+    coalescing_ = Coalescing::None;
+}
+
+void TextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (editable) selectable_ = true;
+}
+
+void TextView::setSelectable(bool selectable) {
+    selectable_ = selectable;
+    if (!selectable) editable_ = false;
+}
+
+void TextView::setSelectedRange(TextRange range) {
+    breakUndoCoalescing();
+    if (range.location == kNotFound) {
+        selectedRange_ = {kNotFound, 0};
+        return;
+    }
+    std::size_t n = length();
+    std::size_t location = std::min(range.location, n);
+    selectedRange_ = {location, std::min(range.length, n - location)};
+    anchor_ = location;
+}
+
+TextRange TextView::effectiveSelection() const {
+    if (selectedRange_.location == kNotFound) return {length(), 0};
+    std::size_t n = length();
+    std::size_t location = std::min(selectedRange_.location, n);
+    return {location, std::min(selectedRange_.length, n - location)};
+}
+
+void TextView::setAllowsUndo(bool on) {
+    allowsUndo_ = on;
+    if (!on) {
+        undoSteps_.clear();
+        redoSteps_.clear();
+    }
+}
+
+std::size_t TextView::indexBefore(std::size_t index) const {
+    if (index == 0) return 0;
+    char16_t c = storage_->characterAtIndex(index - 1);
+    if (index >= 2) {
+        char16_t b = storage_->characterAtIndex(index - 2);
+        if ((isLowSurrogate(c) && isHighSurrogate(b)) || (c == u'\n' && b == u'\r')) return index - 2;
+    }
+    return index - 1;
+}
+
+std::size_t TextView::indexAfter(std::size_t index) const {
+    std::size_t n = length();
+    if (index >= n) return n;
+    char16_t c = storage_->characterAtIndex(index);
+    if (index + 1 < n) {
+        char16_t d = storage_->characterAtIndex(index + 1);
+        if ((isHighSurrogate(c) && isLowSurrogate(d)) || (c == u'\r' && d == u'\n')) return index + 2;
+    }
+    return index + 1;
+}
+
+void TextView::didChangeText() {
+    if (auto d = delegate()) d->textDidChange(*this);
+}
+
+bool TextView::replaceRangeAsUser(TextRange range, const std::u16string& replacement) {
+    return editAsUser(range, replacement, Coalescing::None);
+}
+
+bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Coalescing kind) {
+    if (!editable_) return false;
+    std::size_t n = length();
+    if (range.location > n || range.length > n - range.location) return false;
+    if (auto d = delegate(); d && !d->textShouldChangeTextInRange(*this, range, replacement)) return false;
+    // The delegate may have changed the text; the range must still lie inside it.
+    n = length();
+    if (range.location > n || range.length > n - range.location) return false;
+    std::u16string removed =
+        range.length > 0 && allowsUndo_ ? storage_->substringWithRange(range.location, range.length) : std::u16string();
+    storage_->replaceCharactersInRange(range.location, range.length, replacement);
+    recordUndo(range, std::move(removed), replacement, kind);
+    selectedRange_ = {range.location + replacement.size(), 0};
+    anchor_ = selectedRange_.location;
+    didChangeText();
+    return true;
+}
+
+void TextView::recordUndo(TextRange range, std::u16string removed, const std::u16string& replacement,
+                          Coalescing kind) {
+    if (!allowsUndo_) return;
+    redoSteps_.clear();
+    if (kind != Coalescing::None && coalescing_ == kind && !undoSteps_.empty()) {
+        UndoStep& last = undoSteps_.back();
+        if (kind == Coalescing::Typing && range.length == 0 && range.location == last.location + last.inserted.size()) {
+            last.inserted += replacement;
+            return;
+        }
+        if (kind == Coalescing::Deleting && replacement.empty() && last.inserted.empty()) {
+            if (range.location + range.length == last.location) {  // backwards
+                last.removed.insert(0, removed);
+                last.location = range.location;
+                return;
+            }
+            if (range.location == last.location) {  // forwards
+                last.removed += removed;
+                return;
+            }
+        }
+    }
+    undoSteps_.push_back({range.location, std::move(removed), replacement});
+    coalescing_ = kind;
+}
+
+bool TextView::applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to) {
+    if (from.empty() || !editable_) return false;
+    UndoStep step = from.back();
+    TextRange range{step.location, step.inserted.size()};
+    if (range.location > length() || range.length > length() - range.location) {
+        from.clear();  // no longer applies to this text
+        return false;
+    }
+    if (auto d = delegate(); d && !d->textShouldChangeTextInRange(*this, range, step.removed)) return false;
+    from.pop_back();
+    storage_->replaceCharactersInRange(range.location, range.length, step.removed);
+    to.push_back({step.location, step.inserted, step.removed});
+    coalescing_ = Coalescing::None;
+    selectedRange_ = {step.location, step.removed.size()};
+    anchor_ = step.location;
+    didChangeText();
+    return true;
+}
+
+void TextView::undo() { applyUndoStep(undoSteps_, redoSteps_); }
+void TextView::redo() { applyUndoStep(redoSteps_, undoSteps_); }
+
+void TextView::toggleAutomaticSpellingCorrection() {
+    automaticSpellingCorrection_ = !automaticSpellingCorrection_;
+    checkingDefaults().automaticSpellingCorrection = automaticSpellingCorrection_;
+}
+
+void TextView::toggleContinuousSpellChecking() {
+    continuousSpellChecking_ = !continuousSpellChecking_;
+    checkingDefaults().continuousSpellChecking = continuousSpellChecking_;
+}
+
+void TextView::toggleGrammarChecking() {
+    grammarChecking_ = !grammarChecking_;
+    checkingDefaults().grammarChecking = grammarChecking_;
+}
+
+void TextView::insertText(const std::u16string& text) {
+    if (!editable_) return;
+    editAsUser(effectiveSelection(), text, Coalescing::Typing);
+}
+
+void TextView::selectTo(std::size_t index) {
+    selectedRange_ = spanning(anchor_, std::min(index, length()));
+}
+
+bool TextView::handleCommand(const std::string& selector) {
+    TextRange sel = effectiveSelection();
+    std::size_t end = sel.location + sel.length;
+    if (selector == "insertNewline" || selector == "insertNewlineIgnoringFieldEditor" ||
+        selector == "insertLineBreak" || selector == "insertParagraphSeparator") {
+        if (editable_) editAsUser(sel, u"\n", Coalescing::Typing);
+        return true;
+    }
+    if (selector == "insertTab") {
+        if (editable_) editAsUser(sel, u"\t", Coalescing::Typing);
+        return true;
+    }
+    if (selector == "deleteBackward" || selector == "deleteForward") {
+        if (!editable_) return true;
+        TextRange range = sel;
+        if (sel.length == 0) {
+            range = selector == "deleteBackward" ? spanning(indexBefore(sel.location), sel.location)
+                                                 : spanning(sel.location, indexAfter(sel.location));
+        }
+        if (range.length > 0) editAsUser(range, u"", Coalescing::Deleting);
+        return true;
+    }
+    // Everything below moves the selection; it ends the current undo step.
+    std::size_t moving = anchor_ == sel.location ? end : sel.location;
+    if (selector == "moveLeft") {
+        setSelectedRange({sel.length > 0 ? sel.location : indexBefore(sel.location), 0});
+    } else if (selector == "moveRight") {
+        setSelectedRange({sel.length > 0 ? end : indexAfter(end), 0});
+    } else if (selector == "moveLeftAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(indexBefore(moving));
+    } else if (selector == "moveRightAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(indexAfter(moving));
+    } else if (selector == "moveToBeginningOfDocument") {
+        setSelectedRange({0, 0});
+    } else if (selector == "moveToEndOfDocument") {
+        setSelectedRange({length(), 0});
+    } else if (selector == "selectAll") {
+        setSelectedRange({0, length()});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TextView::doCommandBySelector(const std::string& selector) {
+    if (auto d = delegate(); d && d->doCommandBySelector(*this, selector)) return;
+    if (!handleCommand(selector)) Responder::doCommandBySelector(selector);
+}
+
+std::size_t TextView::characterIndexForPoint(Point p) {
+    Size inset = textContainerInset_;
+    return layoutManager_->characterIndexForPoint(Point{p.x - inset.width, p.y - inset.height}, *container_);
+}
+
+void TextView::mouseDown(const Event& e) {
+    if (!selectable_) return;
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    if (auto w = window(); w && w->firstResponder() != self) w->makeFirstResponder(self);
+    std::size_t index = characterIndexForPoint(convertPointFromView(e.locationInWindow, nullptr));
+    setSelectedRange({index, 0});
+}
+
+void TextView::mouseDragged(const Event& e) {
+    if (!selectable_) return;
+    selectTo(characterIndexForPoint(convertPointFromView(e.locationInWindow, nullptr)));
+}
+
+void TextView::mouseUp(const Event& e) { mouseDragged(e); }
+
+bool TextView::respondsToSelector(const std::string& selector) const {
+    return selector == "undo" || selector == "redo" || selector == "selectAll" ||
+           selector == "toggleAutomaticSpellingCorrection" || selector == "toggleContinuousSpellChecking" ||
+           selector == "toggleGrammarChecking" || View::respondsToSelector(selector);
+}
+
+bool TextView::performSelector(const std::string& selector, const foundation::ObjectPtr& sender) {
+    if (selector == "undo") undo();
+    else if (selector == "redo") redo();
+    else if (selector == "selectAll") doCommandBySelector(selector);
+    else if (selector == "toggleAutomaticSpellingCorrection") toggleAutomaticSpellingCorrection();
+    else if (selector == "toggleContinuousSpellChecking") toggleContinuousSpellChecking();
+    else if (selector == "toggleGrammarChecking") toggleGrammarChecking();
+    else return View::performSelector(selector, sender);
+    return true;
+}
+
+}  // namespace vlm::appkit

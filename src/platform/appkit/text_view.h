@@ -1,0 +1,210 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/color.h"
+#include "platform/appkit/text/font.h"
+#include "platform/appkit/text/layout_manager.h"
+#include "platform/appkit/text/text_container.h"
+#include "platform/appkit/text/text_storage.h"
+#include "platform/appkit/text_view_delegate.h"
+#include "platform/appkit/view.h"
+
+namespace vlm::appkit {
+
+enum class FocusRingType { Default, None, Exterior };
+
+// Kinds of automatic text checking, as bits of a set.
+enum TextCheckingType : std::uint64_t {
+    kTextCheckingTypeSpelling = 1u << 1,
+    kTextCheckingTypeGrammar = 1u << 2,
+    kTextCheckingTypeLink = 1u << 5,
+    kTextCheckingTypeQuote = 1u << 6,
+    kTextCheckingTypeDash = 1u << 7,
+    kTextCheckingTypeReplacement = 1u << 8,
+    kTextCheckingTypeCorrection = 1u << 9,
+};
+
+// A plain-text editing view over the text system: its own text storage, layout manager and
+// text container (laid out incrementally as the text changes), a selection, the editing
+// commands of the key bindings, undo with typing coalesced into one step, and a delegate
+// that may veto changes and handle commands. It is flipped: y grows down from the top.
+//
+// The text starts at the text container inset from the view's top-left corner. The view does
+// not size itself to its text: its owner reads the layout and sets the frame; the resizable
+// flags and the minimum and maximum sizes are kept for that owner. Main thread only.
+class TextView : public View {
+public:
+    static std::shared_ptr<TextView> create(Rect frame = {});
+    explicit TextView(Rect frame = {});
+    ~TextView() override;
+
+    bool isFlipped() const override { return true; }
+    const char* className() const override { return "TextView"; }
+    void setFrame(Rect frame) override;
+
+    // The whole text. setString replaces it without asking or telling the delegate; it puts
+    // the insertion point at the end and forgets the undo steps, which no longer apply.
+    std::u16string string() const { return storage_->string(); }
+    std::size_t length() const { return storage_->length(); }
+    void setString(std::u16string_view text);
+
+    // The font of the whole text; null until one is set (layout then uses the 13-point
+    // system font).
+    const std::shared_ptr<const Font>& font() const { return storage_->font(); }
+    void setFont(std::shared_ptr<const Font> font) { storage_->setFont(std::move(font)); }
+    const std::shared_ptr<const Color>& textColor() const { return textColor_; }
+    void setTextColor(std::shared_ptr<const Color> color) { textColor_ = std::move(color); }
+    const std::shared_ptr<const Color>& insertionPointColor() const { return insertionPointColor_; }
+    void setInsertionPointColor(std::shared_ptr<const Color> color) { insertionPointColor_ = std::move(color); }
+
+    bool isEditable() const { return editable_; }
+    // A view that becomes editable becomes selectable too, as editing needs a selection.
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    // A view that stops being selectable stops being editable.
+    void setSelectable(bool selectable);
+    bool isRichText() const { return richText_; }
+    void setRichText(bool on) { richText_ = on; }
+    bool importsGraphics() const { return importsGraphics_; }
+    void setImportsGraphics(bool on) { importsGraphics_ = on; }
+    bool drawsBackground() const { return drawsBackground_; }
+    void setDrawsBackground(bool on) { drawsBackground_ = on; }
+    FocusRingType focusRingType() const { return focusRingType_; }
+    void setFocusRingType(FocusRingType type) { focusRingType_ = type; }
+    bool usesFindBar() const { return usesFindBar_; }
+    void setUsesFindBar(bool on) { usesFindBar_ = on; }
+    bool isAccessibilityEnabled() const { return accessibilityEnabled_; }
+    void setAccessibilityEnabled(bool on) { accessibilityEnabled_ = on; }
+
+    // The margin between the view's edges and the text container.
+    Size textContainerInset() const { return textContainerInset_; }
+    void setTextContainerInset(Size inset);
+    const std::shared_ptr<TextContainer>& textContainer() const { return container_; }
+    const std::shared_ptr<LayoutManager>& layoutManager() const { return layoutManager_; }
+    const std::shared_ptr<TextStorage>& textStorage() const { return storage_; }
+
+    bool isHorizontallyResizable() const { return horizontallyResizable_; }
+    void setHorizontallyResizable(bool on) { horizontallyResizable_ = on; }
+    bool isVerticallyResizable() const { return verticallyResizable_; }
+    void setVerticallyResizable(bool on) { verticallyResizable_ = on; }
+    Size minSize() const { return minSize_; }
+    void setMinSize(Size size) { minSize_ = size; }
+    Size maxSize() const { return maxSize_; }
+    void setMaxSize(Size size) { maxSize_ = size; }
+
+    std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // The selection. A range reaching past the text is cut to it; location kNotFound with
+    // length 0 selects nothing (typing then goes to the end of the text).
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange range);
+
+    // Undo of the user's edits. Consecutive typing forms one step until something else
+    // happens (a command, a click, a selection change, breakUndoCoalescing).
+    bool allowsUndo() const { return allowsUndo_; }
+    void setAllowsUndo(bool on);
+    void breakUndoCoalescing() { coalescing_ = Coalescing::None; }
+    bool canUndo() const { return !undoSteps_.empty(); }
+    bool canRedo() const { return !redoSteps_.empty(); }
+    void undo();
+    void redo();
+
+    // A user's edit of a range, as the editing commands make it: asks the delegate, replaces,
+    // moves the insertion point after the new text and tells the delegate. False when the
+    // view is not editable or the delegate refused.
+    bool replaceRangeAsUser(TextRange range, const std::u16string& replacement);
+
+    // Spelling, grammar and the other automatic text checking of this view. The toggles of
+    // the base flip the flag here and make it the starting value of later text views, as the
+    // system's choice is.
+    bool isAutomaticSpellingCorrectionEnabled() const { return automaticSpellingCorrection_; }
+    void setAutomaticSpellingCorrectionEnabled(bool on) { automaticSpellingCorrection_ = on; }
+    bool isContinuousSpellCheckingEnabled() const { return continuousSpellChecking_; }
+    void setContinuousSpellCheckingEnabled(bool on) { continuousSpellChecking_ = on; }
+    bool isGrammarCheckingEnabled() const { return grammarChecking_; }
+    void setGrammarCheckingEnabled(bool on) { grammarChecking_ = on; }
+    bool isAutomaticDataDetectionEnabled() const { return automaticDataDetection_; }
+    void setAutomaticDataDetectionEnabled(bool on) { automaticDataDetection_ = on; }
+    std::uint64_t enabledTextCheckingTypes() const { return enabledTextCheckingTypes_; }
+    virtual void setEnabledTextCheckingTypes(std::uint64_t types) { enabledTextCheckingTypes_ = types; }
+    virtual void toggleAutomaticSpellingCorrection();
+    virtual void toggleContinuousSpellChecking();
+    virtual void toggleGrammarChecking();
+
+    // The character index nearest to a point of the view (flipped, top-left coordinates).
+    std::size_t characterIndexForPoint(Point pointInView);
+
+    // Responder: a selectable view takes the keyboard; keys go through the key bindings;
+    // clicks and drags place the insertion point and select.
+    bool acceptsFirstResponder() const override { return selectable_; }
+    void keyDown(const Event& e) override { interpretKeyEvent(e); }
+    void insertText(const std::u16string& text) override;
+    void doCommandBySelector(const std::string& selector) override;
+    void mouseDown(const Event& e) override;
+    void mouseDragged(const Event& e) override;
+    void mouseUp(const Event& e) override;
+
+    // Menu actions: "undo", "redo", "selectAll" and the three toggles.
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
+
+private:
+    enum class Coalescing { None, Typing, Deleting };
+    // One undoable change: `inserted` now stands at `location` where `removed` stood.
+    struct UndoStep {
+        std::size_t location = 0;
+        std::u16string removed;
+        std::u16string inserted;
+    };
+
+    bool editAsUser(TextRange range, const std::u16string& replacement, Coalescing kind);
+    void recordUndo(TextRange range, std::u16string removed, const std::u16string& replacement, Coalescing kind);
+    bool applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to);
+    void applyContainerWidth();
+    // The insertion point, or the end of the text when nothing is selected.
+    TextRange effectiveSelection() const;
+    std::size_t indexAfter(std::size_t index) const;
+    std::size_t indexBefore(std::size_t index) const;
+    bool handleCommand(const std::string& selector);
+    // Selects from the anchor to `index`.
+    void selectTo(std::size_t index);
+    void didChangeText();
+
+    std::shared_ptr<TextStorage> storage_;
+    std::shared_ptr<LayoutManager> layoutManager_;
+    std::shared_ptr<TextContainer> container_;
+    std::shared_ptr<const Color> textColor_;
+    std::shared_ptr<const Color> insertionPointColor_;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool richText_ = true;
+    bool importsGraphics_ = false;
+    bool drawsBackground_ = true;
+    FocusRingType focusRingType_ = FocusRingType::Default;
+    bool usesFindBar_ = false;
+    bool accessibilityEnabled_ = true;
+    Size textContainerInset_{};
+    bool horizontallyResizable_ = false;
+    bool verticallyResizable_ = true;
+    Size minSize_{};
+    Size maxSize_{};
+    std::weak_ptr<TextViewDelegate> delegate_;
+    TextRange selectedRange_{};
+    std::size_t anchor_ = 0;  // the fixed end of a selection being extended
+    bool allowsUndo_ = false;
+    Coalescing coalescing_ = Coalescing::None;
+    std::vector<UndoStep> undoSteps_;
+    std::vector<UndoStep> redoSteps_;
+    bool automaticSpellingCorrection_;
+    bool continuousSpellChecking_;
+    bool grammarChecking_;
+    bool automaticDataDetection_ = false;
+    std::uint64_t enabledTextCheckingTypes_ = 0;
+};
+
+}  // namespace vlm::appkit

@@ -1,0 +1,72 @@
+#include "platform/react/scroll_view_type.h"
+
+#include "platform/appkit/scroll_view.h"
+#include "platform/react/view_manager.h"
+
+namespace vlm::react {
+
+namespace {
+
+// The scrolled content: as wide as the visible area, as tall as the content says.
+class ScrollContentView : public appkit::View {
+public:
+    using appkit::View::View;
+    bool isFlipped() const override { return flipped_; }
+    const char* className() const override { return "ScrollContentView"; }
+    void setFlipped(bool flipped) { flipped_ = flipped; }
+
+private:
+    bool flipped_ = true;
+};
+
+// The "ScrollView" type: a scroll view whose document view is `contentHeight` tall and
+// scrolled to `contentOffsetY` (the clip view's bounds origin, in the document's
+// coordinates); `flipped` (default true) says whether the document's y grows downwards.
+class ScrollViewManager : public ViewManager {
+public:
+    ScrollViewManager() {
+        declareProp<appkit::ScrollView>("contentHeight", PropKind::Number, setContentHeight);
+        declareProp<appkit::ScrollView>("contentOffsetY", PropKind::Number, setContentOffsetY);
+        declareProp<appkit::ScrollView>("flipped", PropKind::Boolean, setFlipped);
+    }
+
+    std::string moduleName() const override { return "ScrollView"; }
+
+    std::shared_ptr<appkit::View> view() override {
+        auto scroll = appkit::ScrollView::create();
+        auto document = std::make_shared<ScrollContentView>();
+        document->setAutoresizingMask(appkit::kViewWidthSizable);
+        scroll->setDocumentView(document);
+        return scroll;
+    }
+
+    foundation::Dictionary inspectView(const appkit::View& view) const override {
+        const auto& scroll = static_cast<const appkit::ScrollView&>(view);
+        auto document = scroll.documentView();
+        return foundation::Dictionary{
+            {"contentHeight", document ? document->bounds().size.height : 0.0},
+            {"contentOffsetY", scroll.contentView()->bounds().origin.y},
+            {"flipped", document && document->isFlipped()},
+        };
+    }
+
+private:
+    static void setContentHeight(const foundation::Value& raw, appkit::ScrollView& scroll) {
+        double height = std::max(0.0, numberOf(raw, 0));
+        scroll.documentView()->setFrameSize(foundation::Size{scroll.contentView()->bounds().size.width, height});
+    }
+    static void setContentOffsetY(const foundation::Value& raw, appkit::ScrollView& scroll) {
+        scroll.contentView()->scrollToPoint(foundation::Point{0, numberOf(raw, 0)});
+    }
+    static void setFlipped(const foundation::Value& raw, appkit::ScrollView& scroll) {
+        static_cast<ScrollContentView&>(*scroll.documentView()).setFlipped(booleanOf(raw, true));
+    }
+};
+
+}  // namespace
+
+void registerScrollViewType() {
+    ComponentRegistry::registerType("ScrollView", viewManagerFactory<ScrollViewManager>());
+}
+
+}  // namespace vlm::react

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vlm::react {
+
+// Registers the framework's "ScrollView" type.
+void registerScrollViewType();
+
+}  // namespace vlm::react

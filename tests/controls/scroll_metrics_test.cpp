@@ -1,0 +1,62 @@
+#include "controls/MacScrollViewMetrics.h"
+#include "controls_fixture.h"
+
+namespace vlm::testing {
+namespace {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+class ScrollMetricsTest : public ControlsTest {
+protected:
+    std::string metrics(Value tag) {
+        auto outcomes = startCall("MacScrollViewMetrics", "getMetrics", {tag});
+        settle();
+        if (outcomes->size() != 1) return "settled " + std::to_string(outcomes->size()) + " times";
+        const auto& o = outcomes->front();
+        return o.resolved ? foundation::toJson(o.value) : o.rejection.code + ": " + o.rejection.message;
+    }
+    std::int64_t scrollView(std::int64_t parent, double contentHeight, double offset, double height = 500) {
+        return mount("ScrollView", {{"contentHeight", contentHeight}, {"contentOffsetY", offset}},
+                     foundation::makeRect(0, 0, 300, height), parent);
+    }
+    std::int64_t container(std::optional<std::int64_t> parent = std::nullopt) {
+        return mount("View", {}, foundation::makeRect(0, 0, 300, 350), parent);
+    }
+};
+
+TEST_F(ScrollMetricsTest, MeasuresTheScrollViewAtOrUnderTheTag) {
+    auto outer = container();
+    auto middle = container(outer);
+    auto scroll = scrollView(container(middle), 2000, 120);
+    const char* expected = R"({"offsetY":120.0,"viewportHeight":500.0,"contentHeight":2000.0})";
+    EXPECT_EQ(metrics(scroll), expected);
+    EXPECT_EQ(metrics(outer), expected);
+}
+
+TEST_F(ScrollMetricsTest, EarlierSubtreeWinsHoweverDeep) {
+    auto outer = container();
+    auto first = container(outer);
+    scrollView(container(container(first)), 800, 10, 200);
+    scrollView(outer, 900, 20, 300);
+    EXPECT_EQ(metrics(outer), R"({"offsetY":10.0,"viewportHeight":200.0,"contentHeight":800.0})");
+}
+
+TEST_F(ScrollMetricsTest, UnflippedDocumentIsReadAsThePlatformGivesIt) {
+    auto scroll = mount("ScrollView", {{"contentHeight", 1000}, {"contentOffsetY", 600}, {"flipped", false}},
+                        foundation::makeRect(0, 0, 300, 400));
+    EXPECT_EQ(metrics(scroll), R"({"offsetY":600.0,"viewportHeight":400.0,"contentHeight":1000.0})");
+}
+
+TEST_F(ScrollMetricsTest, Rejections) {
+    auto plain = container();
+    auto bare = appkit::ScrollView::create(foundation::makeRect(0, 0, 100, 100));
+    bridge()->uiManager().registerView(9001, bare);
+    EXPECT_EQ(metrics(plain), "not_scroll_view: No NSScrollView found under reactTag");
+    EXPECT_EQ(metrics(424242), "not_found: View not found for reactTag");
+    EXPECT_EQ(metrics(Value()), "not_found: View not found for reactTag");
+    EXPECT_EQ(metrics(9001), "no_document_view: ScrollView has no documentView");
+}
+
+}  // namespace
+}  // namespace vlm::testing
