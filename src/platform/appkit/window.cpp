@@ -81,9 +81,11 @@ Point Window::cascadeTopLeftFromPoint(Point point) {
     if (point.x != 0 || point.y != 0) setFrameTopLeftPoint(point);
     Rect visible = Screen::visibleFrame();
     Point top = topLeft();
-    // Kept on the visible screen: a cascade that runs off the right or bottom starts over.
+    // Kept on the visible screen as windows are: the title bar stays reachable (the rest may
+    // hang below the screen's bottom edge); a cascade that runs off the right or takes the
+    // title bar off the bottom starts over.
     if (frame_.maxX() > visible.maxX()) top.x = visible.minX();
-    if (top.y - frame_.size.height < visible.minY() || top.y > visible.maxY()) top.y = visible.maxY();
+    if (top.y - kTitleBarHeight < visible.minY() || top.y > visible.maxY()) top.y = visible.maxY();
     if (top != topLeft()) setFrameTopLeftPoint(top);
     return Point{top.x + kOffset, top.y - kOffset};
 }
