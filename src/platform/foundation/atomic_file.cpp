@@ -34,12 +34,15 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, bytes);
-    // Readable like any ordinary file once it takes the destination's name.
-    ok = ok && ::fchmod(fd, 0644) == 0;
-    ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Owner-only until it has its name; then readable like any ordinary file.
+    ::fchmod(fd, 0644);
+    return ::close(fd) == 0;
 }
 
 }  // namespace vlm::foundation
