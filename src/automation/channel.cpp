@@ -60,10 +60,12 @@ void Channel::start() {
     auto& self = instance();
     react::ReactAppDelegate::setJsSide(std::make_shared<AutomationJsSide>());
     foundation::SystemLog::addSink([](const std::string& line) { Output::send(Dictionary{{"event", "log"}, {"line", line}}); });
-    // "ready" follows everything the launch set in motion on the main queue.
+    // Requests wait for the launch: "ready" comes first, then they are served in order.
     foundation::NotificationCenter::defaultCenter().addObserver(
         &self, appkit::kApplicationDidFinishLaunchingNotification, nullptr, [](const foundation::Notification&) {
-            dispatch::MainQueue::shared().async([] { Output::send(Dictionary{{"event", "ready"}}); });
+            Output::send(Dictionary{{"event", "ready"}});
+            instance().launched_ = true;
+            dispatch::MainQueue::shared().async([] { instance().processNext(); });
         });
     dispatch::MainQueue::shared().addTurnObserver([] { instance().checkSettle(); });
     self.reader_ = std::thread([] { instance().readLoop(); });
@@ -98,7 +100,7 @@ void Channel::enqueue(Request request) {
 }
 
 void Channel::processNext() {
-    while (!busy_ && !pending_.empty()) {
+    while (launched_ && !busy_ && !pending_.empty()) {
         Request request = std::move(pending_.front());
         pending_.pop_front();
         busy_ = true;

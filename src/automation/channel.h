@@ -38,6 +38,7 @@ private:
     void finish();
 
     std::deque<Request> pending_;
+    bool launched_ = false;
     bool busy_ = false;
     struct SettleWait {
         std::shared_ptr<class Reply> reply;

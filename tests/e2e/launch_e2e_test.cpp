@@ -125,3 +125,15 @@ TEST(LaunchE2E, MalformedRequestsAreRefusedAndTheHostKeepsServing) {
     EXPECT_TRUE(quit["ok"].asBool());
     EXPECT_EQ(host.closeAndWait(), 0);
 }
+
+TEST(LaunchE2E, RequestsSentDuringTheLaunchAreServedAfterReady) {
+    HostProcess host({}, cleanEnvironment());
+    auto response = host.request("ui.windows");  // written before the launch finishes
+    EXPECT_TRUE(response["ok"].asBool());
+    const auto& messages = host.received();
+    auto ready = std::find_if(messages.begin(), messages.end(), [](const Value& m) { return m["event"] == Value("ready"); });
+    auto answer = std::find_if(messages.begin(), messages.end(), [](const Value& m) { return m["id"] == Value(1); });
+    ASSERT_NE(ready, messages.end());
+    EXPECT_LT(ready - messages.begin(), answer - messages.begin());
+    EXPECT_EQ(result(response).asArray().size(), 1u);
+}

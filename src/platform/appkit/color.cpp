@@ -1,6 +1,7 @@
 #include "platform/appkit/color.h"
 
 #include <map>
+#include <mutex>
 
 namespace vlm::appkit {
 
@@ -43,37 +44,110 @@ const std::map<std::string, PaletteEntry>& palette() {
 
 thread_local std::shared_ptr<const Appearance> drawingAppearance;
 
+// Test stand-ins: a name mapped to null is a colour the platform does not offer.
+struct Overrides {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const Color>> named;
+    bool appearanceLookupAvailable = true;
+};
+Overrides& overrides() {
+    static Overrides o;
+    return o;
+}
+
+std::shared_ptr<const Color> fixed(ColorComponents c, ColorSpaceModel space, std::string name = {}) {
+    return std::make_shared<Color>(std::move(name), c, c, false, space);
+}
+
 }  // namespace
 
 Color::Color(std::string name, ColorComponents light, ColorComponents dark, bool dynamic, ColorSpaceModel space)
     : name_(std::move(name)), light_(light), dark_(dark), dynamic_(dynamic), space_(space) {}
 
 std::shared_ptr<const Color> Color::colorWithSRGB(double r, double g, double b, double a) {
-    ColorComponents c{r, g, b, a};
-    return std::make_shared<Color>("", c, c, false, ColorSpaceModel::SRGB);
+    return fixed({r, g, b, a}, ColorSpaceModel::SRGB);
+}
+
+std::shared_ptr<const Color> Color::colorWithExtendedSRGB(double r, double g, double b, double a) {
+    return fixed({r, g, b, a}, ColorSpaceModel::ExtendedSRGB);
+}
+
+std::shared_ptr<const Color> Color::colorWithDeviceRGB(double r, double g, double b, double a) {
+    return fixed({r, g, b, a}, ColorSpaceModel::DeviceRGB);
 }
 
 std::shared_ptr<const Color> Color::colorWithWhite(double white, double a) {
-    ColorComponents c{white, white, white, a};
-    return std::make_shared<Color>("", c, c, false, ColorSpaceModel::Gray);
+    return fixed({white, white, white, a}, ColorSpaceModel::Gray);
+}
+
+std::shared_ptr<const Color> Color::colorWithPatternImageNamed(const std::string& imageName) {
+    return fixed({}, ColorSpaceModel::Pattern, imageName);
 }
 
 std::shared_ptr<const Color> Color::named(const std::string& name) {
+    {
+        auto& o = overrides();
+        std::lock_guard lock(o.mutex);
+        if (auto it = o.named.find(name); it != o.named.end()) return it->second;
+    }
     auto it = palette().find(name);
     if (it == palette().end()) return nullptr;
     return std::make_shared<Color>(name, it->second.light, it->second.dark, it->second.dynamic, ColorSpaceModel::SRGB);
 }
 
-ColorComponents Color::rawComponents() const {
+void Color::setNamedColorForTesting(const std::string& name, std::shared_ptr<const Color> color) {
+    auto& o = overrides();
+    std::lock_guard lock(o.mutex);
+    o.named[name] = std::move(color);
+}
+
+void Color::resetNamedColorsForTesting() {
+    auto& o = overrides();
+    std::lock_guard lock(o.mutex);
+    o.named.clear();
+}
+
+ColorComponents Color::resolved() const {
     if (!dynamic_) return light_;
     return Appearance::currentDrawingAppearance()->isDark() ? dark_ : light_;
 }
 
-std::optional<ColorComponents> Color::sRGBComponents() const { return rawComponents(); }
+std::shared_ptr<const Color> Color::colorUsingColorSpace(ColorSpaceModel space) const {
+    if (space_ == ColorSpaceModel::Pattern || space == ColorSpaceModel::Pattern) return nullptr;
+    // The headless display is sRGB: device RGB and gray map onto it one to one, and
+    // extended components survive the conversion.
+    return fixed(resolved(), space, name_);
+}
+
+ColorComponents Color::getComponents() const {
+    if (space_ == ColorSpaceModel::Pattern)
+        throw ColorComponentError("*** -getRed:green:blue:alpha: not valid for the NSColor " + name_ +
+                                  "; need to first convert colorspace.");
+    return resolved();
+}
+
+ColorComponents Color::rawComponents() const { return space_ == ColorSpaceModel::Pattern ? ColorComponents{} : resolved(); }
+
+std::optional<ColorComponents> Color::sRGBComponents() const {
+    auto converted = colorUsingColorSpace(ColorSpaceModel::SRGB);
+    if (!converted) return std::nullopt;
+    return converted->getComponents();
+}
 
 std::shared_ptr<const Appearance> Appearance::appearanceNamed(const std::string& name) {
+    {
+        auto& o = overrides();
+        std::lock_guard lock(o.mutex);
+        if (!o.appearanceLookupAvailable) return nullptr;
+    }
     if (name != "NSAppearanceNameAqua" && name != "NSAppearanceNameDarkAqua") return nullptr;
     return std::make_shared<Appearance>(name);
+}
+
+void Appearance::setLookupAvailableForTesting(bool available) {
+    auto& o = overrides();
+    std::lock_guard lock(o.mutex);
+    o.appearanceLookupAvailable = available;
 }
 
 std::shared_ptr<const Appearance> Appearance::currentDrawingAppearance() {
@@ -82,10 +156,12 @@ std::shared_ptr<const Appearance> Appearance::currentDrawingAppearance() {
 }
 
 void Appearance::performAsCurrentDrawingAppearance(const std::function<void()>& block) const {
-    auto previous = drawingAppearance;
+    struct Restore {
+        std::shared_ptr<const Appearance> previous;
+        ~Restore() { drawingAppearance = previous; }
+    } restore{drawingAppearance};
     drawingAppearance = std::static_pointer_cast<const Appearance>(shared_from_this());
     block();
-    drawingAppearance = previous;
 }
 
 }  // namespace vlm::appkit
