@@ -62,10 +62,13 @@ void VLMMacTextViewContentView::updateContentSizeIfNeeded() {
     if (std::abs(frame.size.height - target) >= kHysteresis || std::abs(frame.size.width - clip.width) >= kHysteresis)
         _textView->setFrame(appkit::Rect{frame.origin, appkit::Size{clip.width, target}});
 
-    if (std::abs(content - _lastContentHeight) < kHysteresis) return;
-    _lastContentHeight = content;
-
+    // The scroller follows its rule even when the height stays put, so that turning autoGrow
+    // off, lowering the limit or a reset takes away a scroller shown before.
     bool wantsScroller = _autoGrow && _maxHeight > 0 && content > _maxHeight + kHysteresis;
+    bool heightMoved = std::abs(content - _lastContentHeight) >= kHysteresis;
+    if (!heightMoved && _scrollView->hasVerticalScroller() == wantsScroller) return;
+    if (heightMoved) _lastContentHeight = content;
+
     bool hadScroller = _scrollView->hasVerticalScroller();
     _scrollView->setHasVerticalScroller(wantsScroller);
     if (hadScroller != wantsScroller) {

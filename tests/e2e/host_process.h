@@ -5,10 +5,18 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/json.h"
 #include "platform/foundation/value.h"
+
+namespace vlm::foundation {
+// Failures show values as JSON. Declared here, where every end-to-end test sees it, so that all
+// of them print values the same way.
+inline void PrintTo(const Value& value, std::ostream* os) { *os << toJson(value); }
+}  // namespace vlm::foundation
 
 namespace vlm::e2e {
 

@@ -59,17 +59,18 @@ UIManager::MountResult UIManager::mount(const std::string& type, const foundatio
     if (!factory) return {0, MountError{"not_found", "no view type " + type}};
     std::int64_t tag = allocateTag();
     std::weak_ptr<Bridge> weak = bridge;
+    // Events of a component that has left the tree have nobody to go to and are dropped.
     ViewEventSink sink = [weak, tag](const std::string& name, const foundation::Value& body) {
-        if (auto b = weak.lock()) b->dispatchViewEvent(tag, name, body);
+        auto b = weak.lock();
+        if (b && b->uiManager().componentForTag(tag)) b->dispatchViewEvent(tag, name, body);
     };
     // As the renderer does: create, apply the first properties, insert, then lay out.
-    auto handle = (*factory)(tag, std::move(sink));
-    auto view = handle->view();
+    auto& mounted = components_[tag] = Mounted{type, (*factory)(tag, std::move(sink))};
+    auto view = mounted.handle->view();
     registerView(tag, view);
-    handle->updateProps(props);
+    mounted.handle->updateProps(props);
     parent->addSubview(view);
     placeViewInParent(*view, frame);
-    components_[tag] = Mounted{type, std::move(handle)};
     return {tag, std::nullopt};
 }
 
