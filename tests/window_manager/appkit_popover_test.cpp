@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/appkit/popover.h"
+#include "platform/appkit/user_input.h"
+#include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "support/host_fixture.h"
 
@@ -67,6 +69,20 @@ TEST_F(PopoverTest, AClickOutsideClosesOnlyATransientPopover) {
     EXPECT_EQ(Popover::popovers(), std::vector<std::shared_ptr<Popover>>{kept});
     EXPECT_EQ(Popover::popoverWithNumber(kept->popoverNumber()), kept);
     EXPECT_FALSE(Popover::popoverWithNumber(transient->popoverNumber()));
+    kept->performClose();
+    settle();
+}
+
+TEST_F(PopoverTest, APressInAWindowClosesTransientPopovers) {
+    auto window = appkit::Window::create(foundation::makeRect(0, 0, 400, 300), appkit::kWindowStyleTitled);
+    window->setContentView(std::make_shared<appkit::View>());
+    window->makeKeyAndOrderFront();
+    auto transient = shownPopover(appkit::PopoverBehavior::Transient);
+    auto kept = shownPopover(appkit::PopoverBehavior::ApplicationDefined);
+    appkit::user_input::click(*window->contentView(), {10, 10});
+    settle();
+    EXPECT_EQ(delegate->closed, std::vector<const foundation::Object*>{transient.get()});
+    EXPECT_TRUE(kept->isShown());
     kept->performClose();
     settle();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/main_menu_loader.h"
+#include "platform/appkit/popover.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/process_info.h"
@@ -54,6 +55,11 @@ void Application::terminate() {
 }
 
 void Application::sendEvent(const Event& event) {
+    bool mouseDown = event.type == EventType::LeftMouseDown || event.type == EventType::RightMouseDown ||
+                     event.type == EventType::OtherMouseDown;
+    // A press in a window is outside every popover: transient ones close.
+    if (mouseDown)
+        for (auto& popover : Popover::popovers()) popover->dismissByClickOutside();
     auto previous = currentEvent_;
     currentEvent_ = event;
     auto window = event.window.lock();
