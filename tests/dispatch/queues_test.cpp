@@ -54,3 +54,17 @@ TEST(Queues, SettleTimesOutWhileWorkKeepsComing) {
     stop = true;
     EXPECT_TRUE(settle(std::chrono::seconds(1)));
 }
+
+TEST(Queues, AQueueReleasedByOneOfItsOwnTasksFinishesCleanly) {
+    MainQueue::shared().adoptCurrentThread();
+    auto queue = SerialQueue::create("self-release");
+    std::atomic<bool> ran{false};
+    // The task holds the last reference: the queue is destroyed on its own thread.
+    queue->async([q = queue, &ran]() mutable {
+        ran = true;
+        q.reset();
+    });
+    queue.reset();
+    ASSERT_TRUE(settle(std::chrono::seconds(5)));
+    EXPECT_TRUE(ran);
+}

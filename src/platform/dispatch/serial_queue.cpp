@@ -23,42 +23,43 @@ std::shared_ptr<SerialQueue> SerialQueue::create(std::string name) {
     return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(name)));
 }
 
-SerialQueue::SerialQueue(std::string name) : name_(std::move(name)) {
+SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {
     {
         std::lock_guard lock(registry().mutex);
         registry().queues.push_back(this);
     }
-    thread_ = std::thread([this] { loop(); });
+    thread_ = std::thread([state = state_] { loop(state); });
 }
 
 SerialQueue::~SerialQueue() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(registry().mutex);
+        std::erase(registry().queues, this);
     }
-    wakeup_.notify_one();
-    if (thread_.joinable()) {
-        if (thread_.get_id() == std::this_thread::get_id())
-            thread_.detach();
-        else
-            thread_.join();
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
     }
-    std::lock_guard lock(registry().mutex);
-    std::erase(registry().queues, this);
+    state_->wakeup.notify_one();
+    // Destroyed by one of its own tasks: the thread finishes on its own, with its state.
+    if (thread_.get_id() == std::this_thread::get_id())
+        thread_.detach();
+    else
+        thread_.join();
 }
 
 void SerialQueue::async(Task task) {
     {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard lock(state_->mutex);
+        state_->tasks.push_back(std::move(task));
     }
-    wakeup_.notify_one();
+    state_->wakeup.notify_one();
     Activity::bump();
 }
 
 bool SerialQueue::isIdle() const {
-    std::lock_guard lock(mutex_);
-    return tasks_.empty() && !running_;
+    std::lock_guard lock(state_->mutex);
+    return state_->tasks.empty() && !state_->running;
 }
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -68,23 +69,24 @@ bool SerialQueue::allIdle() {
     return std::all_of(registry().queues.begin(), registry().queues.end(), [](SerialQueue* q) { return q->isIdle(); });
 }
 
-void SerialQueue::loop() {
+void SerialQueue::loop(const std::shared_ptr<State>& state) {
     for (;;) {
         Task task;
         {
-            std::unique_lock lock(mutex_);
-            wakeup_.wait(lock, [&] { return !tasks_.empty() || stopping_; });
-            if (tasks_.empty()) return;  // stopping with nothing left
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-            running_ = true;
+            std::unique_lock lock(state->mutex);
+            state->wakeup.wait(lock, [&] { return !state->tasks.empty() || state->stopping; });
+            if (state->tasks.empty()) return;  // stopping with nothing left
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
+            state->running = true;
         }
         task();
+        task = nullptr;  // what the task held goes now, still counted as running
         bool idle;
         {
-            std::lock_guard lock(mutex_);
-            running_ = false;
-            idle = tasks_.empty();
+            std::lock_guard lock(state->mutex);
+            state->running = false;
+            idle = state->tasks.empty();
         }
         if (idle) {
             Activity::bump();

@@ -26,15 +26,21 @@ public:
     static bool allIdle();
 
 private:
+    // What the queue's thread works on. The thread shares it, so the queue may go away while
+    // one of its own tasks is running (a task can hold the last reference to the queue's owner).
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wakeup;
+        std::deque<Task> tasks;
+        bool running = false;
+        bool stopping = false;
+    };
+
     explicit SerialQueue(std::string name);
-    void loop();
+    static void loop(const std::shared_ptr<State>& state);
 
     std::string name_;
-    mutable std::mutex mutex_;
-    std::condition_variable wakeup_;
-    std::deque<Task> tasks_;
-    bool running_ = false;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 
