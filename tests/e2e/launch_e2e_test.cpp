@@ -3,30 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e_support.h"
 #include "host_process.h"
 
+using vlm::e2e::cleanEnvironment;
 using vlm::e2e::HostProcess;
 using vlm::foundation::Array;
 using vlm::foundation::Dictionary;
 using vlm::foundation::Value;
 
 namespace {
-
-// Every harness variable the launch reads, unset, so the outer environment cannot leak in.
-std::map<std::string, std::optional<std::string>> cleanEnvironment() {
-    std::map<std::string, std::optional<std::string>> env;
-    for (const char* name :
-         {"VLM_ENABLE_SCROLL_TEST_HARNESS", "VLM_ENABLE_TRANSCRIPT_SCROLL_PERSISTENCE_HARNESS",
-          "VLM_ENABLE_TRANSCRIPT_RANGE_NAVIGATION_HARNESS", "VLM_ENABLE_SESSION_FILTERS_POPOVER_HARNESS",
-          "VLM_ENABLE_NOTIFICATION_RAIL_HARNESS", "VLM_ENABLE_MARKDOWN_GEOMETRY_HARNESS",
-          "VLM_ENABLE_CONNECTIONS_PANEL_HARNESS", "VLM_ENABLE_ACTION_DISPLAY_HARNESS",
-          "VLM_ENABLE_DESKTOP_WORKSPACE_HARNESS", "VLM_ENABLE_RICH_SESSION_UI_HARNESS", "VLM_CONNECTIONS_HARNESS_COUNT",
-          "VLM_CONNECTIONS_HARNESS_PRESET", "VLM_SCROLL_HARNESS_RUN_ID", "VLM_PROGRESSIVE_SCROLL_BACKING_LIST",
-          "VLM_PROGRESSIVE_SCROLL_GROW_ONLY", "VLM_TRANSCRIPT_SCROLL_LIST_IMPLEMENTATION",
-          "VLM_TRANSCRIPT_SCROLL_RESTORE_READY_FALSE", "VLM_HUMAN_TIME_NATIVE_FIXTURE_JSON"})
-        env[name] = std::nullopt;
-    return env;
-}
 
 const Value& result(const Value& response) {
     EXPECT_TRUE(response["ok"].isBool() && response["ok"].asBool()) << "response not ok";
