@@ -4,12 +4,13 @@
 // one. The ratios the editor is held to are printed after the run.
 #include <benchmark/benchmark.h>
 
+#include "prose.h"
+
 #include <malloc.h>
 
 #include <iostream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "platform/dispatch/main_queue.h"
@@ -17,32 +18,9 @@
 
 namespace {
 
-using vlm::text_input::VLMMacTextViewContentView;
+std::u16string prose(std::size_t size) { return vlm::bench::prose(size, 11); }
 
-// Ordinary prose: paragraphs of 60-100 characters, `size` UTF-16 code units in all.
-std::u16string prose(std::size_t size) {
-    static const char* const words[] = {"the",  "editor", "keeps", "only",  "what",  "measuring", "needs",
-                                        "quick", "brown", "fox",   "jumps", "over",  "lazy",      "dog",
-                                        "and",  "then",   "types", "another", "line.", "window",  "text"};
-    std::mt19937 rng(11);
-    std::u16string text;
-    std::size_t paragraphLength = 60 + rng() % 41, current = 0;
-    while (text.size() < size) {
-        if (current >= paragraphLength) {
-            text += u'\n';
-            current = 0;
-            paragraphLength = 60 + rng() % 41;
-            continue;
-        }
-        if (current > 0) {
-            text += u' ';
-            ++current;
-        }
-        for (const char* w = words[rng() % std::size(words)]; *w; ++w, ++current) text += static_cast<char16_t>(*w);
-    }
-    text.resize(size);
-    return text;
-}
+using vlm::text_input::VLMMacTextViewContentView;
 
 // An editor 400 × 300 (a text width of 384) showing `text`, measured and settled.
 std::shared_ptr<VLMMacTextViewContentView> editorWithText(const std::u16string& text) {

@@ -3,10 +3,11 @@
 // storage at 100 KB and 1 MB; and the memory the layout holds for 1 MB.
 #include <benchmark/benchmark.h>
 
+#include "prose.h"
+
 #include <malloc.h>
 
 #include <memory>
-#include <random>
 #include <string>
 
 #include "platform/appkit/text/layout_manager.h"
@@ -14,39 +15,12 @@
 
 namespace {
 
+using vlm::bench::prose;
+
 using namespace vlm::appkit;
 using vlm::foundation::kUnbounded;
 
 constexpr double kContainerWidth = 400;  // about 60 characters of 13-point text per line
-
-// Ordinary prose: paragraphs of 60-100 characters, `size` UTF-16 code units in all, the last
-// paragraph without a break.
-std::u16string prose(std::size_t size) {
-    static const char* const words[] = {"the",   "layout", "of",      "a",      "paragraph", "keeps",
-                                        "only",  "what",   "measuring", "needs", "window",    "text",
-                                        "quick", "brown",  "fox",     "jumps",  "over",      "lazy",
-                                        "dog",   "and",    "then",    "writes", "another",   "line."};
-    std::mt19937 rng(7);
-    std::u16string text;
-    std::size_t paragraphLength = 60 + rng() % 41;
-    std::size_t current = 0;
-    while (text.size() < size) {
-        if (current >= paragraphLength) {
-            text += u'\n';
-            current = 0;
-            paragraphLength = 60 + rng() % 41;
-            continue;
-        }
-        if (current > 0) {
-            text += u' ';
-            ++current;
-        }
-        for (const char* w = words[rng() % std::size(words)]; *w; ++w, ++current) text += static_cast<char16_t>(*w);
-    }
-    text.resize(size);
-    if (text.back() == u'\n') text.back() = u'x';
-    return text;
-}
 
 struct Stack {
     std::shared_ptr<TextStorage> storage = std::make_shared<TextStorage>();
