@@ -24,7 +24,11 @@ void Bridge::start() {
         module->setBridge(shared_from_this());
         auto name = module->jsName();
         std::lock_guard lock(mutex_);
-        if (!module->methodQueueIsMain()) queues_[name] = dispatch::SerialQueue::create("module." + name);
+        if (!module->methodQueueIsMain()) {
+            auto queue = dispatch::SerialQueue::create("module." + name);
+            module->setMethodQueue(queue);
+            queues_[name] = std::move(queue);
+        }
         modules_[name] = std::move(module);
     }
 }
