@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -68,6 +69,9 @@ void Channel::start() {
             dispatch::MainQueue::shared().async([] { instance().processNext(); });
         });
     dispatch::MainQueue::shared().addTurnObserver([] { instance().checkSettle(); });
+    // A driver that stops reading ends the run as the end of its input does, not with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    Output::setReaderGoneHandler([] { dispatch::MainQueue::shared().async([] { instance().finish(); }); });
     self.reader_ = std::thread([] { instance().readLoop(); });
     self.reader_.detach();
 }
@@ -109,11 +113,9 @@ void Channel::processNext() {
 }
 
 void Channel::finish() {
-    // Exit once every message sent so far is on standard output.
-    Output::afterPendingWrites([] {
-        std::fflush(stdout);
-        ::_exit(0);
-    });
+    // As a quit from the menu: the run loop ends, the host's queues finish (every message sent
+    // so far is written) and stop, and the process exits with 0.
+    appkit::Application::shared().terminate();
 }
 
 void Channel::handle(const Request& request) {

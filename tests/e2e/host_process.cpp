@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/foundation/json.h"
 
@@ -123,6 +124,23 @@ Value HostProcess::waitFor(const std::string& event, std::chrono::milliseconds t
             return m;
         }
     }
+}
+
+void HostProcess::closeOutput() {
+    ::close(fromChild_);
+    fromChild_ = -1;
+}
+
+int HostProcess::waitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return -1;  // the destructor kills it
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int HostProcess::closeAndWait() {

@@ -41,6 +41,11 @@ public:
     const std::vector<foundation::Value>& received() const { return received_; }
     // Closes standard input and waits for the exit status.
     int closeAndWait();
+    // Stops reading the host's output, as a driver that goes away does.
+    void closeOutput();
+    // Waits for the host to end by itself: its exit status, or 128 + the number of the signal
+    // that ended it; -1 (and the host is killed) when it still runs after the timeout.
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     const std::string& configDir() const { return configDir_; }
 
 private:

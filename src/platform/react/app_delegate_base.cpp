@@ -59,4 +59,8 @@ void ReactAppDelegate::applicationDidFinishLaunching(const foundation::Notificat
     window = w;
 }
 
+void ReactAppDelegate::applicationWillTerminate(const foundation::Notification&) {
+    if (bridge_) bridge_->invalidate();
+}
+
 }  // namespace vlm::react

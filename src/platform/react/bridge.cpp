@@ -33,6 +33,16 @@ void Bridge::start() {
     }
 }
 
+void Bridge::invalidate() {
+    std::vector<std::shared_ptr<dispatch::SerialQueue>> moduleQueues;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, queue] : queues_) moduleQueues.push_back(queue);
+    }
+    for (const auto& queue : moduleQueues) queue->stop();
+    jsQueue_->stop();
+}
+
 std::shared_ptr<NativeModule> Bridge::moduleForName(const std::string& jsName) const {
     std::lock_guard lock(mutex_);
     auto it = modules_.find(jsName);
