@@ -23,6 +23,11 @@ namespace vlm::automation {
 using foundation::Dictionary;
 using foundation::Value;
 
+namespace {
+// A settle waits at most a day, however long it is asked to wait.
+constexpr std::int64_t kMaxSettleTimeoutMs = 24 * 60 * 60 * 1000;
+}  // namespace
+
 // A reply that answers once and then lets the next request through (unless it already did).
 class Channel::SequencedReply : public Reply, public std::enable_shared_from_this<SequencedReply> {
 public:
@@ -135,7 +140,7 @@ void Channel::handle(const Request& request) {
     }
     if (request.op == "settle") {
         try {
-            auto timeout = optionalInt(request.params, "timeoutMs", 5000);
+            auto timeout = optionalClampedInt(request.params, "timeoutMs", 5000, 0, kMaxSettleTimeoutMs);
             settle_ = SettleWait{reply, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)};
             // Wakes the loop at the deadline, in case nothing else does.
             std::thread([timeout] {
