@@ -55,6 +55,7 @@ private:
     int toChild_ = -1;
     int fromChild_ = -1;
     std::string buffer_;
+    std::size_t scanned_ = 0;  // bytes of buffer_ known to hold no line end
     std::vector<foundation::Value> received_;
     std::size_t consumed_ = 0;  // messages already matched by waitFor or request
     std::vector<bool> taken_;

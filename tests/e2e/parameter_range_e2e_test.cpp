@@ -16,7 +16,9 @@ TEST(ParameterRangeE2E, SettleTimeoutsOfAnySizeAreClamped) {
     for (Value timeout : {Value(-1e308), Value(-5)}) {
         SCOPED_TRACE(json(timeout));
         Value response = host.request("settle", {{"timeoutMs", timeout}});
-        if (response["ok"] != Value(true)) EXPECT_EQ(errorCode(response), "timeout");
+        if (response["ok"] != Value(true)) {
+            EXPECT_EQ(errorCode(response), "timeout");
+        }
     }
     EXPECT_EQ(errorCode(host.request("settle", {{"timeoutMs", 10.5}})), "bad_request");
     EXPECT_EQ(host.closeAndWait(), 0);
