@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -21,6 +22,11 @@ namespace vlm::automation {
 
 using foundation::Dictionary;
 using foundation::Value;
+
+namespace {
+// A settle waits at most a day, however long it is asked to wait.
+constexpr std::int64_t kMaxSettleTimeoutMs = 24 * 60 * 60 * 1000;
+}  // namespace
 
 // A reply that answers once and then lets the next request through (unless it already did).
 class Channel::SequencedReply : public Reply, public std::enable_shared_from_this<SequencedReply> {
@@ -68,6 +74,9 @@ void Channel::start() {
             dispatch::MainQueue::shared().async([] { instance().processNext(); });
         });
     dispatch::MainQueue::shared().addTurnObserver([] { instance().checkSettle(); });
+    // A driver that stops reading ends the run as the end of its input does, not with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    Output::setReaderGoneHandler([] { dispatch::MainQueue::shared().async([] { instance().finish(); }); });
     self.reader_ = std::thread([] { instance().readLoop(); });
     self.reader_.detach();
 }
@@ -109,11 +118,9 @@ void Channel::processNext() {
 }
 
 void Channel::finish() {
-    // Exit once every message sent so far is on standard output.
-    Output::afterPendingWrites([] {
-        std::fflush(stdout);
-        ::_exit(0);
-    });
+    // As a quit from the menu: the run loop ends, the host's queues finish (every message sent
+    // so far is written) and stop, and the process exits with 0.
+    appkit::Application::shared().terminate();
 }
 
 void Channel::handle(const Request& request) {
@@ -133,7 +140,7 @@ void Channel::handle(const Request& request) {
     }
     if (request.op == "settle") {
         try {
-            auto timeout = optionalInt(request.params, "timeoutMs", 5000);
+            auto timeout = optionalClampedInt(request.params, "timeoutMs", 5000, 0, kMaxSettleTimeoutMs);
             settle_ = SettleWait{reply, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)};
             // Wakes the loop at the deadline, in case nothing else does.
             std::thread([timeout] {

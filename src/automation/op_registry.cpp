@@ -1,5 +1,6 @@
 #include "automation/op_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -31,11 +32,22 @@ const foundation::Value& requireParam(const foundation::Dictionary& params, cons
     return *v;
 }
 
+namespace {
+// The parameter as an integral number, possibly far outside the 64-bit range (a whole double).
+double integralNumber(const foundation::Dictionary& params, const std::string& key) {
+    const auto& v = requireParam(params, key);
+    if (!v.isInt() && !(v.isDouble() && std::trunc(v.asNumber()) == v.asNumber())) bad(key, "must be an integer");
+    return v.asNumber();
+}
+}  // namespace
+
 std::int64_t requireInt(const foundation::Dictionary& params, const std::string& key) {
     const auto& v = requireParam(params, key);
     if (v.isInt()) return v.asInt();
-    if (v.isDouble() && std::trunc(v.asNumber()) == v.asNumber()) return static_cast<std::int64_t>(v.asNumber());
-    bad(key, "must be an integer");
+    double number = integralNumber(params, key);
+    // Only doubles inside [-2^63, 2^63) convert to a 64-bit integer at all.
+    if (number < -0x1p63 || number >= 0x1p63) bad(key, "is out of range");
+    return static_cast<std::int64_t>(number);
 }
 
 double requireNumber(const foundation::Dictionary& params, const std::string& key) {
@@ -66,6 +78,17 @@ std::int64_t optionalInt(const foundation::Dictionary& params, const std::string
     const foundation::Value* v = params.find(key);
     if (!v || v->isNull()) return fallback;
     return requireInt(params, key);
+}
+
+std::int64_t optionalClampedInt(const foundation::Dictionary& params, const std::string& key, std::int64_t fallback,
+                                std::int64_t min, std::int64_t max) {
+    const foundation::Value* v = params.find(key);
+    if (!v || v->isNull()) return fallback;
+    if (v->isInt()) return std::clamp(v->asInt(), min, max);
+    double number = integralNumber(params, key);
+    if (number <= static_cast<double>(min)) return min;
+    if (number >= static_cast<double>(max)) return max;
+    return static_cast<std::int64_t>(number);
 }
 
 double optionalNumber(const foundation::Dictionary& params, const std::string& key, double fallback) {

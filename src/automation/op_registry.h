@@ -42,7 +42,9 @@ public:
     static const OpHandler* find(const std::string& op);
 };
 
-// Parameter readers that throw OpError("bad_request") for a missing or mistyped value.
+// Parameter readers that throw OpError("bad_request") for a missing or mistyped value. An
+// integer is a JSON integer or a whole number inside the 64-bit range; anything else is refused,
+// never wrapped or cut.
 const foundation::Value& requireParam(const foundation::Dictionary& params, const std::string& key);
 std::int64_t requireInt(const foundation::Dictionary& params, const std::string& key);
 double requireNumber(const foundation::Dictionary& params, const std::string& key);
@@ -51,6 +53,9 @@ const foundation::Array& requireArray(const foundation::Dictionary& params, cons
 const foundation::Dictionary& requireDict(const foundation::Dictionary& params, const std::string& key);
 // An optional parameter: the default when absent or null; bad_request when mistyped.
 std::int64_t optionalInt(const foundation::Dictionary& params, const std::string& key, std::int64_t fallback);
+// An optional integer brought into [min, max]: any whole number, however far out, is taken.
+std::int64_t optionalClampedInt(const foundation::Dictionary& params, const std::string& key, std::int64_t fallback,
+                                std::int64_t min, std::int64_t max);
 double optionalNumber(const foundation::Dictionary& params, const std::string& key, double fallback);
 
 }  // namespace vlm::automation

@@ -53,7 +53,7 @@ void popovers(const Dictionary&, const std::shared_ptr<Reply>& reply) {
 
 void popoverDismiss(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto id = requireInt(params, "popover");
-    auto popover = appkit::Popover::popoverWithNumber(static_cast<int>(id));
+    auto popover = appkit::Popover::popoverWithNumber(id);
     if (!popover) throw OpError("not_found", "no popover " + std::to_string(id));
     popover->dismissByClickOutside();
     reply->ok();

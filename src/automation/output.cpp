@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "automation/host_access.h"
 #include "platform/foundation/json.h"
@@ -12,6 +14,7 @@ namespace vlm::automation {
 
 namespace {
 std::mutex writeMutex;
+std::function<void()> readerGone;  // guarded by writeMutex
 }
 
 void Output::writeNow(const foundation::Value& message) {
@@ -20,7 +23,12 @@ void Output::writeNow(const foundation::Value& message) {
     std::string_view rest = line;
     while (!rest.empty()) {
         ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
-        if (n <= 0) return;  // the reader went away; nothing more to do
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0 && errno == EPIPE)
+                if (auto handler = std::exchange(readerGone, nullptr)) handler();
+            return;  // the reader went away; nothing more to do
+        }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -32,11 +40,9 @@ void Output::send(const foundation::Value& message) {
         writeNow(message);
 }
 
-void Output::afterPendingWrites(std::function<void()> then) {
-    if (auto bridge = currentBridge())
-        bridge->enqueueOnJsQueue(std::move(then));
-    else
-        then();
+void Output::setReaderGoneHandler(std::function<void()> handler) {
+    std::lock_guard lock(writeMutex);
+    readerGone = std::move(handler);
 }
 
 }  // namespace vlm::automation

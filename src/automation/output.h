@@ -13,8 +13,9 @@ public:
     static void send(const foundation::Value& message);
     // Writes now, on the calling thread (already on the JavaScript queue, or before launch).
     static void writeNow(const foundation::Value& message);
-    // Runs after everything sent so far has been written.
-    static void afterPendingWrites(std::function<void()> then);
+    // Runs once, on the writing thread, when a write finds that standard output's reader has
+    // gone.
+    static void setReaderGoneHandler(std::function<void()> handler);
 };
 
 }  // namespace vlm::automation

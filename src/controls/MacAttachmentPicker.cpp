@@ -4,13 +4,14 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/appkit/open_panel.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/base64.h"
 #include "platform/foundation/file_reading.h"
+#include "platform/foundation/path_components.h"
+#include "platform/foundation/string_trimming.h"
 
 namespace vlm::controls {
 
@@ -25,18 +26,20 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-std::string trimmed(const std::string& text) {
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), blank);
-    auto end = std::find_if_not(text.rbegin(), std::make_reverse_iterator(begin), blank).base();
-    return std::string(begin, end);
-}
-
 PromiseRejection tooLarge(std::uint64_t length, std::int64_t limit) {
     char message[128];
     std::snprintf(message, sizeof message, "File too large (%" PRIu64 " bytes). Limit is %" PRId64 " bytes.", length,
                   limit);
     return PromiseRejection{"file_too_large", message, std::nullopt};
+}
+
+void settle(react::Promise& promise, std::variant<Dictionary, PromiseRejection> outcome) {
+    if (auto* result = std::get_if<Dictionary>(&outcome)) {
+        promise.resolve(std::move(*result));
+    } else {
+        auto& rejection = std::get<PromiseRejection>(outcome);
+        promise.reject(std::move(rejection.code), std::move(rejection.message), std::move(rejection.error));
+    }
 }
 
 }  // namespace
@@ -52,9 +55,12 @@ std::vector<react::ExportedMethod> MacAttachmentPicker::exportedMethods() {
 }
 
 void MacAttachmentPicker::pick(const Value& params, const std::shared_ptr<react::Promise>& promise) {
-    dispatch::MainQueue::shared().async([params, promise] {
+    // The chosen file is read back on this module's queue: a slow or stuck file never holds
+    // up the main thread, and the host counts the read as work until the promise settles.
+    auto readQueue = methodQueue();
+    dispatch::MainQueue::shared().async([params, promise, readQueue] {
         try {
-            presentPanel(params, promise);
+            presentPanel(params, promise, readQueue);
         } catch (const std::exception& e) {
             std::string reason = e.what();
             promise->reject("pick_failed", reason.empty() ? "Failed to pick file" : reason);
@@ -64,7 +70,8 @@ void MacAttachmentPicker::pick(const Value& params, const std::shared_ptr<react:
     });
 }
 
-void MacAttachmentPicker::presentPanel(const Value& params, const std::shared_ptr<react::Promise>& promise) {
+void MacAttachmentPicker::presentPanel(const Value& params, const std::shared_ptr<react::Promise>& promise,
+                                       const std::shared_ptr<dispatch::Queue>& readQueue) {
     // Parameters that are not a dictionary count as absent.
     const Value& extensions = params["allowedExtensions"];
     std::int64_t maxBytes = kDefaultMaxBytes;
@@ -80,36 +87,39 @@ void MacAttachmentPicker::presentPanel(const Value& params, const std::shared_pt
         std::vector<std::string> types;
         for (const auto& entry : extensions.asArray()) {
             if (!entry.isString()) continue;
-            std::string type = trimmed(entry.asString());
+            std::string type = foundation::trimmingWhitespaceAndNewlines(entry.asString());
             if (!type.empty()) types.push_back(std::move(type));
         }
         if (!types.empty()) panel->setAllowedFileTypes(std::move(types));
     }
 
     std::weak_ptr<appkit::OpenPanel> weakPanel = panel;
-    panel->beginWithCompletionHandler([weakPanel, promise, maxBytes](appkit::ModalResponse response) {
+    panel->beginWithCompletionHandler([weakPanel, promise, maxBytes, readQueue](appkit::ModalResponse response) {
         auto panel = weakPanel.lock();
         if (response != appkit::ModalResponse::OK || !panel || !panel->URL()) {
             promise->resolve(Value());
             return;
         }
-        auto outcome = attachmentForFile(*panel->URL(), maxBytes);
-        if (auto* result = std::get_if<Dictionary>(&outcome)) {
-            promise->resolve(std::move(*result));
-        } else {
-            auto& rejection = std::get<PromiseRejection>(outcome);
-            promise->reject(std::move(rejection.code), std::move(rejection.message), std::move(rejection.error));
-        }
+        auto read = [path = *panel->URL(), maxBytes, promise] {
+            try {
+                settle(*promise, attachmentForFile(path, maxBytes));
+            } catch (const std::exception&) {  // out of memory for the contents or their Base64
+                promise->reject("read_failed", "Failed to read file");
+            }
+        };
+        // A module made without a bridge has no queue of its own: it reads in place.
+        if (readQueue)
+            readQueue->async(std::move(read));
+        else
+            read();
     });
 }
 
 std::variant<Dictionary, PromiseRejection> MacAttachmentPicker::attachmentForFile(const std::string& path,
                                                                                  std::int64_t maxBytes) {
-    // Refused before reading, so a huge file is never loaded only to be turned away.
-    if (auto size = foundation::fileSize(path); size && maxBytes > 0 && *size > static_cast<std::uint64_t>(maxBytes))
-        return tooLarge(*size, maxBytes);
-
-    foundation::FileReadResult read = foundation::readWholeFile(path);
+    std::uint64_t limit = maxBytes > 0 ? static_cast<std::uint64_t>(maxBytes) : UINT64_MAX;
+    foundation::LimitedFileRead read = foundation::readFileWithLimit(path, limit);
+    if (read.lengthOverLimit) return tooLarge(*read.lengthOverLimit, maxBytes);
     if (!read.data) {
         if (!read.error) return PromiseRejection{"read_failed", "Failed to read file", std::nullopt};
         Value error = Dictionary{{"domain", "NSPOSIXErrorDomain"},
@@ -117,16 +127,10 @@ std::variant<Dictionary, PromiseRejection> MacAttachmentPicker::attachmentForFil
                                  {"localizedDescription", read.error->description}};
         return PromiseRejection{"read_failed", read.error->description, std::move(error)};
     }
-    // The file may have grown between the two looks.
-    if (maxBytes > 0 && read.data->size() > static_cast<std::uint64_t>(maxBytes))
-        return tooLarge(read.data->size(), maxBytes);
 
-    std::filesystem::path file = path;
-    std::string extension = file.extension().string();
-    if (!extension.empty()) extension.erase(0, 1);
     Dictionary result;
-    result.set("filename", file.filename().string());
-    result.set("mime_type", mimeTypeForExtension(extension));
+    result.set("filename", foundation::lastPathComponent(path));
+    result.set("mime_type", mimeTypeForExtension(foundation::pathExtension(path)));
     result.set("data_base64", foundation::base64Encode(*read.data));
     return result;
 }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/dispatch/task.h"
 #include "platform/foundation/value.h"
 #include "platform/react/native_module.h"
 
@@ -26,15 +27,16 @@ public:
     void pick(const foundation::Value& params, const std::shared_ptr<react::Promise>& promise);
 
     // The result for a chosen file, or the rejection: "file_too_large" over a positive
-    // limit (checked before reading, and again after, for a file that grew meanwhile) or
-    // "read_failed".
+    // limit (by the file's size before reading, or by what it yields: never more than the
+    // limit and one byte is read) or "read_failed". Never waits on the file.
     static std::variant<foundation::Dictionary, react::PromiseRejection> attachmentForFile(const std::string& path,
                                                                                           std::int64_t maxBytes);
     // The MIME type for a file extension (any case).
     static std::string mimeTypeForExtension(const std::string& extension);
 
 private:
-    static void presentPanel(const foundation::Value& params, const std::shared_ptr<react::Promise>& promise);
+    static void presentPanel(const foundation::Value& params, const std::shared_ptr<react::Promise>& promise,
+                             const std::shared_ptr<dispatch::Queue>& readQueue);
 };
 
 }  // namespace vlm::controls

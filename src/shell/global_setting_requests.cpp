@@ -2,10 +2,8 @@
 // queue: validate, store, bring the check marks up to date on the main thread, announce.
 #include <cmath>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "platform/dispatch/main_queue.h"
+#include "platform/foundation/string_trimming.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/app_delegate.h"
 #include "shell/check_mark.h"
@@ -20,36 +18,6 @@ using foundation::Value;
 
 void post(const char* name, Dictionary userInfo) {
     foundation::NotificationCenter::defaultCenter().post(name, nullptr, Value(std::move(userInfo)));
-}
-
-// White space and line ends: the space separators, the line and paragraph separators, the
-// C0 controls tab to carriage return, and next line.
-bool isWhiteSpaceOrLineEnd(UChar32 c) {
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-    auto type = u_charType(c);
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
-
-std::string trimWhiteSpaceAndLineEnds(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t begin = 0;
-    while (begin < length) {
-        std::int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c < 0 || !isWhiteSpaceOrLineEnd(c)) break;
-        begin = next;
-    }
-    std::int32_t end = length;
-    while (end > begin) {
-        std::int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, begin, previous, c);
-        if (c < 0 || !isWhiteSpaceOrLineEnd(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace
@@ -128,7 +96,7 @@ void AppDelegate::handleDesktopGlobalSettingRequested(const foundation::Notifica
         post(vocabulary::kTimeTrackingEnabledDidChange, {{"enabled", *enabled}});
     } else if (key == "timeTrackingPluginId") {
         if (!value.isString()) return;
-        std::string pluginId = trimWhiteSpaceAndLineEnds(value.asString());
+        std::string pluginId = foundation::trimmingWhitespaceAndNewlines(value.asString());
         if (pluginId.empty()) pluginId = vocabulary::kDefaultTimeTrackingPluginId;
         store.setObject(vocabulary::kTimeTrackingPluginIdKey, Value(pluginId));
         post(vocabulary::kTimeTrackingPluginIdDidChange, {{"pluginId", pluginId}});

@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "controls/MacAttachmentPicker.h"
 #include "controls_fixture.h"
@@ -85,6 +87,8 @@ TEST_F(AttachmentPickerTest, ChosenFileComesBackWhole) {
     EXPECT_EQ(pickFile(file("empty.png", "")), R"({"filename":"empty.png","mime_type":"image/png","data_base64":""})");
     EXPECT_EQ(pickFile(file("archive.tar.gz", "x")),
               R"({"filename":"archive.tar.gz","mime_type":"application/octet-stream","data_base64":"eA=="})");
+    // The extension is what follows the final dot, even when the name starts with it.
+    EXPECT_EQ(pickFile(file(".png", "x")), R"({"filename":".png","mime_type":"image/png","data_base64":"eA=="})");
 }
 
 TEST_F(AttachmentPickerTest, MimeTypesByExtension) {
@@ -165,6 +169,11 @@ TEST_F(AttachmentPickerTest, AllowedTypesAreCleanedAndEnforced) {
         {json("[]"), std::nullopt},
         {json(R"("png")"), std::nullopt},
         {json(R"([".PNG", "jpg"])"), std::vector<std::string>{".PNG", "jpg"}},
+        // Unicode white space and line ends: no-break, ideographic and em spaces, next line,
+        // line and paragraph separators.
+        {json(R"(["\u00a0pdf\u3000", "\u2003gif\u0085", "\u2028", "\u2029\u00a0"])"),
+         std::vector<std::string>{"pdf", "gif"}},
+        {json(R"(["\u00a0", "\u2028\u3000"])"), std::nullopt},
     };
     for (const auto& c : cases) {
         auto p = startPick({Dictionary{{"allowedExtensions", c.extensions}}});
@@ -175,6 +184,44 @@ TEST_F(AttachmentPickerTest, AllowedTypesAreCleanedAndEnforced) {
     EXPECT_EQ(pickFile(file("notes.txt", "t"), pdfOnly), "refused");
     EXPECT_EQ(pickFile(file("paper.PDF", "%"), pdfOnly),
               R"({"filename":"paper.PDF","mime_type":"application/pdf","data_base64":"JQ=="})");
+    foundation::Array pngOnly{Dictionary{{"allowedExtensions", json(R"(["png"])")}}};
+    EXPECT_EQ(pickFile(file(".png", "p"), pngOnly), R"({"filename":".png","mime_type":"image/png","data_base64":"cA=="})");
+    EXPECT_EQ(pickFile(file("png", "p"), pngOnly), "refused");
+}
+
+TEST_F(AttachmentPickerTest, AFileSwappedForAFifoIsRefusedWithoutWaiting) {
+    // Chosen as a file, then replaced by a FIFO whose writer never writes: a read would wait
+    // for good.
+    std::string fifo = dir + "/swapped.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    auto outcome = std::async(std::launch::async, [&] { return MacAttachmentPicker::attachmentForFile(fifo, 1024); });
+    bool settled = outcome.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    ::close(writer);  // lets a blocked read end, so a failure does not hang the run
+    ASSERT_TRUE(settled) << "the read waited on the FIFO";
+    auto result = outcome.get();
+    auto* rejection = std::get_if<react::PromiseRejection>(&result);
+    ASSERT_TRUE(rejection);
+    EXPECT_EQ(rejection->code, "read_failed");
+
+    // A link put in the place of the chosen file is not followed.
+    auto secret = file("secret.txt", "secret");
+    fs::create_symlink(secret, dir + "/chosen.txt");
+    auto viaLink = MacAttachmentPicker::attachmentForFile(dir + "/chosen.txt", 1024);
+    ASSERT_TRUE(std::holds_alternative<react::PromiseRejection>(viaLink));
+    EXPECT_EQ(std::get<react::PromiseRejection>(viaLink).code, "read_failed");
+}
+
+TEST_F(AttachmentPickerTest, AFileYieldingMoreThanItsSizeIsReadOnlyUpToTheLimit) {
+    // The page map claims a size of 0 and yields data for the whole address space.
+    auto p = startPick({Dictionary{{"maxBytes", 1024}}});
+    ASSERT_EQ(appkit::user_input::chooseInOpenPanel(*p.panel, "/proc/self/pagemap"), PanelChoice::Chosen);
+    settle();
+    ASSERT_EQ(p.outcomes->size(), 1u);
+    const auto& o = p.outcomes->front();
+    EXPECT_FALSE(o.resolved);
+    EXPECT_TRUE(o.rejection.code == "file_too_large" || o.rejection.code == "read_failed") << o.rejection.code;
 }
 
 TEST_F(AttachmentPickerTest, EachCallHasItsOwnPanelAndPromise) {

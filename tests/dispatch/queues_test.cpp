@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/main_queue.h"
@@ -67,4 +68,34 @@ TEST(Queues, AQueueReleasedByOneOfItsOwnTasksFinishesCleanly) {
     queue.reset();
     ASSERT_TRUE(settle(std::chrono::seconds(5)));
     EXPECT_TRUE(ran);
+}
+
+TEST(Queues, StoppingAQueueRunsWhatItHoldsThenDropsWhatComesLater) {
+    MainQueue::shared().adoptCurrentThread();
+    auto queue = SerialQueue::create("stopping");
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 100; ++i)
+        queue->async([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            ++ran;
+        });
+    queue->stop();
+    EXPECT_EQ(ran, 100);
+    queue->async([&] { ++ran; });
+    queue->stop();  // a second stop is harmless
+    EXPECT_TRUE(queue->isIdle());
+    EXPECT_TRUE(settle(std::chrono::seconds(1)));
+    EXPECT_EQ(ran, 100);
+
+    // Stopped by one of its own tasks: what was queued before still runs, nothing after.
+    auto selfStopping = SerialQueue::create("self-stopping");
+    selfStopping->async([&ran, q = selfStopping.get()] {
+        q->stop();
+        q->async([&ran] { ran += 1000; });
+        ++ran;
+    });
+    selfStopping->async([&] { ++ran; });
+    EXPECT_TRUE(settle(std::chrono::seconds(5)));
+    EXPECT_EQ(ran, 102);
+    selfStopping.reset();
 }

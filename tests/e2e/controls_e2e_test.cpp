@@ -479,6 +479,7 @@ TEST(ControlsE2E, AttachmentPickerReturnsTheChosenFileWhole) {
         {"archive.tar.gz", "x", "eA==", "application/octet-stream"},
         {"README", "x", "eA==", "application/octet-stream"},
         {"empty.txt", "", "", "application/octet-stream"},
+        {".png", "x", "eA==", "image/png"},  // the text after the final dot
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,6 +545,30 @@ TEST(ControlsE2E, AttachmentPickerSizeLimit) {
     EXPECT_EQ(host.closeAndWait(), 0);
 }
 
+TEST(ControlsE2E, AttachmentPickerNeverWaitsOnNorFloodsFromAPseudoFile) {
+    Host h;
+    auto& host = h.process;
+    struct Case {
+        const char* path;
+        Value params;
+    };
+    const Case cases[] = {
+        // A "regular" file of size 0 whose reads wait for kernel messages once the buffer is
+        // drained (or that only its owner may read).
+        {"/proc/kmsg", Value()},
+        // Size 0, and data for the whole address space behind it.
+        {"/proc/self/pagemap", Dictionary{{"maxBytes", 1024}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Value outcome = pickChoosing(host, c.params.isNull() ? Array{} : Array{c.params}, c.path);
+        ASSERT_TRUE(outcome["rejected"].isDict()) << json(outcome).substr(0, 300);
+        const Value& code = outcome["rejected"]["code"];
+        EXPECT_TRUE(code == Value("read_failed") || code == Value("file_too_large")) << json(code);
+    }
+    EXPECT_EQ(host.closeAndWait(), 0);
+}
+
 TEST(ControlsE2E, AttachmentPickerTypeListsCancelAndVanishedFiles) {
     Files files;
     std::string png = files.write("x.png", "png");
@@ -562,6 +587,8 @@ TEST(ControlsE2E, AttachmentPickerTypeListsCancelAndVanishedFiles) {
         {"only blanks and non-texts", Array{"  ", "\n", 5, nullptr}, Value(), ""},
         {"an empty list", Array{}, Value(), ""},
         {"not a list", Value("png"), Value(), ""},
+        {"Unicode blanks around a type", Array{"\u00a0pdf\u3000\u2028"}, Array{"pdf"}, png},
+        {"only Unicode blanks", Array{"\u00a0", "\u2029\u0085", "\u2003"}, Value(), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

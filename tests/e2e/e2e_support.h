@@ -129,11 +129,12 @@ inline std::optional<Value> responseWithId(const HostProcess& host, std::int64_t
     return std::nullopt;
 }
 
-// The response to an earlier promise call, once the host has settled.
+// The response to an earlier promise call, once the host has settled. The promise's work (a
+// file read off the main thread, say) may take a while on a loaded machine: each wait is long.
 inline Value awaitResponse(HostProcess& host, std::int64_t id) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (auto r = responseWithId(host, id)) return *r;
-        settle(host);
+        ok(host.request("settle", {{"timeoutMs", 15000}}));
     }
     ADD_FAILURE() << "no response to request " << id;
     return Value();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/foundation/json.h"
 
@@ -73,7 +74,9 @@ void HostProcess::sendLine(const std::string& line) {
 std::optional<Value> HostProcess::readMessage(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        auto newline = buffer_.find('\n');
+        // Only what arrived since the last look is searched: a long line costs its length once.
+        auto newline = buffer_.find('\n', scanned_);
+        scanned_ = newline == std::string::npos ? buffer_.size() : 0;
         if (newline != std::string::npos) {
             std::string line = buffer_.substr(0, newline);
             buffer_.erase(0, newline + 1);
@@ -87,7 +90,7 @@ std::optional<Value> HostProcess::readMessage(std::chrono::milliseconds timeout)
         if (left.count() <= 0) return std::nullopt;
         pollfd p{fromChild_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[4096];
+        char chunk[1 << 16];
         ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
         if (n <= 0) return std::nullopt;
         buffer_.append(chunk, static_cast<std::size_t>(n));
@@ -123,6 +126,23 @@ Value HostProcess::waitFor(const std::string& event, std::chrono::milliseconds t
             return m;
         }
     }
+}
+
+void HostProcess::closeOutput() {
+    ::close(fromChild_);
+    fromChild_ = -1;
+}
+
+int HostProcess::waitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) return -1;  // the destructor kills it
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int HostProcess::closeAndWait() {

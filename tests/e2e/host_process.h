@@ -41,6 +41,11 @@ public:
     const std::vector<foundation::Value>& received() const { return received_; }
     // Closes standard input and waits for the exit status.
     int closeAndWait();
+    // Stops reading the host's output, as a driver that goes away does.
+    void closeOutput();
+    // Waits for the host to end by itself: its exit status, or 128 + the number of the signal
+    // that ended it; -1 (and the host is killed) when it still runs after the timeout.
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     const std::string& configDir() const { return configDir_; }
 
 private:
@@ -50,6 +55,7 @@ private:
     int toChild_ = -1;
     int fromChild_ = -1;
     std::string buffer_;
+    std::size_t scanned_ = 0;  // bytes of buffer_ known to hold no line end
     std::vector<foundation::Value> received_;
     std::size_t consumed_ = 0;  // messages already matched by waitFor or request
     std::vector<bool> taken_;

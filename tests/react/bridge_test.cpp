@@ -71,6 +71,23 @@ TEST_F(BridgeTest, EventsReachTheJavaScriptSideOnlyWhileItListens) {
     EXPECT_EQ(EchoModule::stops, stopsBefore + 1);
 }
 
+TEST_F(BridgeTest, InvalidatingDeliversWhatTheModulesStillHoldThenDropsLaterWork) {
+    auto b = bridge();
+    b->addListener("EchoModule", "echoed", nullptr);
+    settle();
+    for (int i = 0; i < 200; ++i) b->callMethod("EchoModule", "emit", {Value(i)}, nullptr, nullptr);
+    // No settling: the queues still hold the calls and their events when the host winds down.
+    b->invalidate();
+    auto events = js->ofKind("event");
+    ASSERT_EQ(events.size(), 200u);
+    EXPECT_EQ(events.back().body, Value(Dictionary{{"value", 199}}));
+
+    b->callMethod("EchoModule", "emit", {Value(200)}, nullptr, nullptr);
+    b->dispatchModuleEvent("EchoModule", "echoed", Dictionary{});
+    settle();
+    EXPECT_EQ(js->ofKind("event").size(), 200u);
+}
+
 TEST_F(BridgeTest, APromiseSettlesOnceAndUnknownNamesAreReported) {
     auto b = bridge();
     std::vector<react::PromiseOutcome> outcomes;

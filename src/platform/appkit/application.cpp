@@ -225,6 +225,11 @@ int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<A
     app.setDelegate(makeDelegate());
     app.finishLaunching();
     queue.run();
+    // Before static objects go: the delegate stops the threads that could still touch them.
+    foundation::Notification terminating{kApplicationWillTerminateNotification, Application::sharedPointer(),
+                                         std::nullopt};
+    if (auto delegate = app.delegate()) delegate->applicationWillTerminate(terminating);
+    foundation::NotificationCenter::defaultCenter().post(terminating);
     return 0;
 }
 

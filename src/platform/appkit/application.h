@@ -22,6 +22,7 @@ inline constexpr const char* kApplicationWillHideNotification = "NSApplicationWi
 inline constexpr const char* kApplicationDidHideNotification = "NSApplicationDidHideNotification";
 inline constexpr const char* kApplicationWillUnhideNotification = "NSApplicationWillUnhideNotification";
 inline constexpr const char* kApplicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
 
 // What the application asks its delegate.
 class ApplicationDelegate : public Responder {
@@ -31,6 +32,9 @@ public:
     virtual bool applicationShouldHandleReopen(Application& /*app*/, bool /*hasVisibleWindows*/) { return true; }
     // Extra items of the Dock menu, asked for each time it opens.
     virtual std::shared_ptr<Menu> applicationDockMenu(Application& /*app*/) { return nullptr; }
+    // The run loop has ended and the process is about to exit: the last moment to wind down
+    // work on other threads while everything it touches is still there.
+    virtual void applicationWillTerminate(const foundation::Notification& /*notification*/) {}
 };
 
 // The one application object of the process: main menu, windows in front-to-back order, the
@@ -60,6 +64,8 @@ public:
 
     // Posts the launch notification and tells the delegate that launching finished.
     void finishLaunching();
+    // Ends the run loop after the current turn; the application main routine then tells the
+    // delegate that the application will terminate, and returns.
     void terminate();
 
     // The appearance windows draw in: dark when the system-wide interface style says so.
@@ -112,7 +118,7 @@ private:
 
 // The process's application main routine: records the arguments, loads the main menu
 // resource, creates the delegate, finishes launching and runs the main loop until
-// termination. Answers the exit status.
+// termination, then announces that the application will terminate. Answers the exit status.
 int applicationMain(int argc, char** argv, const std::function<std::shared_ptr<ApplicationDelegate>()>& makeDelegate);
 
 }  // namespace vlm::appkit

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/foundation/path_components.h"
+
 namespace vlm::appkit {
 
 namespace fs = std::filesystem;
@@ -57,8 +59,7 @@ std::optional<std::string> OpenPanel::acceptablePath(const std::string& path) co
     if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
     if (!canChooseFiles_) return std::nullopt;
     if (allowedFileTypes_ && !allowedFileTypes_->empty()) {
-        std::string ext = chosen.extension().string();
-        if (!ext.empty()) ext = lowercased(ext.substr(1));
+        std::string ext = lowercased(foundation::pathExtension(chosen.string()));
         bool allowed = std::any_of(allowedFileTypes_->begin(), allowedFileTypes_->end(),
                                    [&](const std::string& type) { return !ext.empty() && lowercased(type) == ext; });
         if (!allowed) return std::nullopt;

@@ -152,7 +152,7 @@ bool Popover::dismissByClickOutside() {
 
 std::vector<std::shared_ptr<Popover>> Popover::popovers() { return liveList(); }
 
-std::shared_ptr<Popover> Popover::popoverWithNumber(int number) {
+std::shared_ptr<Popover> Popover::popoverWithNumber(std::int64_t number) {
     for (auto& p : liveList())
         if (p->popoverNumber() == number) return p;
     return nullptr;

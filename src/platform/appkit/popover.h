@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
 
     // Shown and closing popovers, in the order in which they were shown.
     static std::vector<std::shared_ptr<Popover>> popovers();
-    static std::shared_ptr<Popover> popoverWithNumber(int number);
+    static std::shared_ptr<Popover> popoverWithNumber(std::int64_t number);
 
     // The bubble it floats in while shown over its anchor's window (null when the anchor is
     // in no window).

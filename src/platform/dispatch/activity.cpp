@@ -11,9 +11,10 @@ struct State {
     std::condition_variable changed;
     std::uint64_t counter = 0;
 };
+// Never destroyed, like the queues that bump it.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 }  // namespace
 

@@ -4,9 +4,11 @@
 
 namespace vlm::dispatch {
 
+// Never destroyed: threads that outlive the run loop (the automation reader, timers) may
+// still post to it while the process exits.
 MainQueue& MainQueue::shared() {
-    static MainQueue queue;
-    return queue;
+    static MainQueue* queue = new MainQueue;
+    return *queue;
 }
 
 void MainQueue::async(Task task) {

@@ -13,9 +13,10 @@ struct Registry {
     std::mutex mutex;
     std::vector<SerialQueue*> queues;
 };
+// Never destroyed: a queue may be stopped or destroyed while the process exits.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 }  // namespace
 
@@ -31,7 +32,9 @@ SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std:
     thread_ = std::thread([state = state_] { loop(state); });
 }
 
-SerialQueue::~SerialQueue() {
+SerialQueue::~SerialQueue() { stop(); }
+
+void SerialQueue::stop() {
     {
         std::lock_guard lock(registry().mutex);
         std::erase(registry().queues, this);
@@ -41,7 +44,8 @@ SerialQueue::~SerialQueue() {
         state_->stopping = true;
     }
     state_->wakeup.notify_one();
-    // Destroyed by one of its own tasks: the thread finishes on its own, with its state.
+    if (!thread_.joinable()) return;
+    // Stopped by one of its own tasks: the thread finishes on its own, with its state.
     if (thread_.get_id() == std::this_thread::get_id())
         thread_.detach();
     else
@@ -51,6 +55,7 @@ SerialQueue::~SerialQueue() {
 void SerialQueue::async(Task task) {
     {
         std::lock_guard lock(state_->mutex);
+        if (state_->stopping) return;
         state_->tasks.push_back(std::move(task));
     }
     state_->wakeup.notify_one();

@@ -15,7 +15,13 @@ namespace vlm::dispatch {
 class SerialQueue : public Queue, public std::enable_shared_from_this<SerialQueue> {
 public:
     static std::shared_ptr<SerialQueue> create(std::string name);
+    // Stops the queue.
     ~SerialQueue() override;
+
+    // Runs the tasks already queued, then ends the queue's thread and waits for it (unless
+    // called from one of the queue's own tasks: the thread then ends after that task). Tasks
+    // posted from then on are dropped unrun. Call from one thread at a time.
+    void stop();
 
     void async(Task task) override;
     bool isIdle() const override;

@@ -16,11 +16,24 @@ struct FileReadResult {
     std::optional<FileReadError> error;
 };
 
-// Size of the file at a path (following links, as a chosen file does), or nothing.
-std::optional<std::uint64_t> fileSize(const std::string& path);
-
 // Reads a whole file into memory; a failure carries the platform's description.
 FileReadResult readWholeFile(const std::string& path);
+
+// A bounded read of a file someone chose.
+struct LimitedFileRead {
+    std::optional<std::string> data;  // the whole file, when read
+    std::optional<FileReadError> error;
+    // Instead of data: the file is longer than the limit; its length as far as it is known.
+    std::optional<std::uint64_t> lengthOverLimit;
+};
+
+// Reads a file a person chose without ever blocking on it and without holding more than
+// maxBytes + 1 of its bytes (UINT64_MAX: no limit). It is opened without waiting (a FIFO or a
+// device put in its place cannot stall the read) and without following a link in its place,
+// and read only when the opened file is a regular one. A file that would make the reader wait
+// for data (a kernel pseudo-file) is a read error, not a wait. A file longer than maxBytes, by
+// its size or by what it yields, is refused before its reading or as soon as that shows.
+LimitedFileRead readFileWithLimit(const std::string& path, std::uint64_t maxBytes);
 
 // Reads a file only when the path itself is a regular file (no symlink followed, no FIFO or
 // device opened, so a planted special file can neither redirect nor block the read) of at

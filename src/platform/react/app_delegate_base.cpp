@@ -61,4 +61,8 @@ void ReactAppDelegate::applicationDidFinishLaunching(const foundation::Notificat
     window = w;
 }
 
+void ReactAppDelegate::applicationWillTerminate(const foundation::Notification&) {
+    if (bridge_) bridge_->invalidate();
+}
+
 }  // namespace vlm::react

@@ -44,6 +44,8 @@ public:
     foundation::ObjectPtr valueForKey(const std::string& key) const override;
 
     void applicationDidFinishLaunching(const foundation::Notification& notification) override;
+    // Stops the host's queues in order (see Bridge::invalidate).
+    void applicationWillTerminate(const foundation::Notification& notification) override;
 
 protected:
     // Starts the host without creating a window (tests that need only modules).

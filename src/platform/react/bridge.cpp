@@ -24,9 +24,23 @@ void Bridge::start() {
         module->setBridge(shared_from_this());
         auto name = module->jsName();
         std::lock_guard lock(mutex_);
-        if (!module->methodQueueIsMain()) queues_[name] = dispatch::SerialQueue::create("module." + name);
+        if (!module->methodQueueIsMain()) {
+            auto queue = dispatch::SerialQueue::create("module." + name);
+            module->setMethodQueue(queue);
+            queues_[name] = std::move(queue);
+        }
         modules_[name] = std::move(module);
     }
+}
+
+void Bridge::invalidate() {
+    std::vector<std::shared_ptr<dispatch::SerialQueue>> moduleQueues;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, queue] : queues_) moduleQueues.push_back(queue);
+    }
+    for (const auto& queue : moduleQueues) queue->stop();
+    jsQueue_->stop();
 }
 
 std::shared_ptr<NativeModule> Bridge::moduleForName(const std::string& jsName) const {

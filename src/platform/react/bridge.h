@@ -29,6 +29,11 @@ public:
 
     // Creates every registered module (on the calling thread, the main thread at launch).
     void start();
+    // Winds the host down, in order: each module queue runs what it holds and ends (their
+    // promise outcomes and events reach the JavaScript queue), then the JavaScript queue
+    // delivers everything and ends. Work handed to the bridge afterwards is dropped. Called
+    // on the main thread when the application terminates.
+    void invalidate();
 
     std::shared_ptr<NativeModule> moduleForName(const std::string& jsName) const;
     std::vector<std::string> moduleNames() const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/task.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/value.h"
 #include "platform/react/promise.h"
@@ -42,8 +43,15 @@ public:
     std::shared_ptr<Bridge> bridge() const { return bridge_.lock(); }
     void setBridge(const std::shared_ptr<Bridge>& bridge) { bridge_ = bridge; }
 
+    // The queue the bridge enters the module's methods on (the main queue for a module that
+    // asks for it), for work the module takes off the main thread later; null once the
+    // bridge has let it go.
+    std::shared_ptr<dispatch::Queue> methodQueue() const;
+    void setMethodQueue(std::weak_ptr<dispatch::Queue> queue) { methodQueue_ = std::move(queue); }
+
 private:
     std::weak_ptr<Bridge> bridge_;
+    std::weak_ptr<dispatch::Queue> methodQueue_;
 };
 
 // Modules register their class by name when the program loads.
