@@ -57,23 +57,26 @@ void TextStorage::setFont(std::shared_ptr<const Font> font) {
 }
 
 std::size_t TextStorage::paragraphIndexAt(std::size_t offset, std::size_t& start) const {
-    std::size_t index = 0;
-    start = 0;
-    const auto& blocks = paragraphs_.blocks();
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        bool lastBlock = b + 1 == blocks.size();
-        if (!lastBlock && offset >= start + blocks[b].summary.length) {
-            start += blocks[b].summary.length;
-            index += blocks[b].items.size();
-            continue;
-        }
-        const auto& items = blocks[b].items;
-        for (std::size_t k = 0; k < items.size(); ++k, ++index) {
-            if (offset < start + items[k].size() || k + 1 == items.size()) return index;
-            start += items[k].size();
-        }
+    auto found = paragraphs_.find([&](const LengthSummary& s) { return s.length > offset; });
+    if (found.block >= paragraphs_.blocks().size()) {
+        // The end of the text belongs to the last paragraph.
+        std::size_t last = paragraphs_.size() - 1;
+        start = length_ - paragraphs_[last].size();
+        return last;
     }
-    return index;  // not reached: there is always a paragraph
+    const auto& items = paragraphs_.blocks()[found.block].items;
+    start = found.before.length;
+    std::size_t k = 0;
+    for (; k + 1 < items.size() && offset >= start + items[k].size(); ++k) start += items[k].size();
+    return found.itemsBefore + k;
+}
+
+std::size_t TextStorage::paragraphStart(std::size_t index) const {
+    auto at = paragraphs_.locate(index);
+    std::size_t start = paragraphs_.prefix(at.block).before.length;
+    const auto& items = paragraphs_.blocks()[at.block].items;
+    for (std::size_t k = 0; k < at.offset; ++k) start += items[k].size();
+    return start;
 }
 
 void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text) {

@@ -54,6 +54,11 @@ public:
     // break and may be empty). Walking them in order is O(1) per step.
     std::size_t paragraphCount() const { return paragraphs_.size(); }
     std::u16string_view paragraphAtIndex(std::size_t index) const { return paragraphs_[index]; }
+    // The offset of a paragraph's first code unit (index < paragraphCount()); O(log n).
+    std::size_t paragraphStart(std::size_t index) const;
+    // Index of the paragraph holding `offset` (offset <= length()); the end of the text
+    // belongs to the last paragraph. `start` receives that paragraph's first offset. O(log n).
+    std::size_t paragraphIndexAt(std::size_t offset, std::size_t& start) const;
 
 private:
     struct LengthSummary {
@@ -65,9 +70,6 @@ private:
         }
     };
 
-    // Index of the paragraph holding `offset` (offset <= length()); the end of the text
-    // belongs to the last paragraph. `start` receives that paragraph's first offset.
-    std::size_t paragraphIndexAt(std::size_t offset, std::size_t& start) const;
     void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
 
     BlockList<std::u16string, LengthSummary> paragraphs_;
