@@ -6,7 +6,7 @@
 #include <string>
 
 #include "automation/host_access.h"
-#include "platform/foundation/json.h"
+#include "platform/foundation/json_writer.h"
 
 namespace vlm::automation {
 
@@ -15,7 +15,9 @@ std::mutex writeMutex;
 }
 
 void Output::writeNow(const foundation::Value& message) {
-    std::string line = foundation::toJson(message) + "\n";
+    std::string line;
+    foundation::appendJson(line, message);
+    line += '\n';
     std::lock_guard lock(writeMutex);
     std::string_view rest = line;
     while (!rest.empty()) {

@@ -5,6 +5,7 @@
 
 #include "platform/appkit/text/layout_manager.h"
 #include "platform/appkit/text/paragraph_breaks.h"
+#include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
 
@@ -24,6 +25,14 @@ std::u16string TextStorage::string() const {
     text.reserve(length_);
     for (const auto& block : paragraphs_.blocks())
         for (const auto& paragraph : block.items) text += paragraph;
+    return text;
+}
+
+std::string TextStorage::utf8String() const {
+    std::string text;
+    text.reserve(length_);
+    for (const auto& block : paragraphs_.blocks())
+        for (const auto& paragraph : block.items) foundation::appendUtf8(text, paragraph);
     return text;
 }
 

@@ -29,6 +29,9 @@ public:
     TextStorage& operator=(const TextStorage&) = delete;
 
     std::u16string string() const;
+    // The whole text in UTF-8, converted straight from the paragraphs (one pass, no UTF-16
+    // copy of the text on the way).
+    std::string utf8String() const;
     std::size_t length() const { return length_; }
     // The code units of a range; costs the size of the range plus the paragraphs before it
     // in block steps, not a copy of the text. Throws std::out_of_range like the edits do.
