@@ -27,11 +27,15 @@ void Output::writeNow(const foundation::Value& message) {
     }
 }
 
-void Output::send(const foundation::Value& message) {
-    if (auto bridge = currentBridge())
-        bridge->enqueueOnJsQueue([message] { writeNow(message); });
-    else
+void Output::send(const foundation::Value& message, std::function<void()> afterWritten) {
+    auto write = [message, afterWritten = std::move(afterWritten)] {
         writeNow(message);
+        if (afterWritten) afterWritten();
+    };
+    if (auto bridge = currentBridge())
+        bridge->enqueueOnJsQueue(std::move(write));
+    else
+        write();
 }
 
 void Output::afterPendingWrites(std::function<void()> then) {
