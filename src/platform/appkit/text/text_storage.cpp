@@ -62,6 +62,7 @@ char16_t TextStorage::characterAtIndex(std::size_t index) const {
 void TextStorage::setFont(std::shared_ptr<const Font> font) {
     if (font == font_) return;
     font_ = std::move(font);
+    changes_.fontChanged = true;
     notifyEdited(0, paragraphs_.size(), paragraphs_.size());
 }
 
@@ -94,6 +95,16 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
                                 "} is outside a text of length " + std::to_string(length_));
     if (length == 0 && text.empty()) return;
 
+    std::size_t suffix = length_ - location - length;
+    if (changes_.clean) {
+        changes_.clean = false;
+        changes_.unchangedPrefix = location;
+        changes_.unchangedSuffix = suffix;
+    } else {
+        changes_.unchangedPrefix = std::min(changes_.unchangedPrefix, location);
+        changes_.unchangedSuffix = std::min(changes_.unchangedSuffix, suffix);
+    }
+
     std::size_t firstStart = 0, lastStart = 0;
     std::size_t first = paragraphIndexAt(location, firstStart);
     std::size_t last = paragraphIndexAt(location + length, lastStart);
@@ -125,11 +136,34 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
 }
 
 void TextStorage::setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font) {
-    std::size_t removed = paragraphs_.size();
-    paragraphs_.assign(splitParagraphs(text, true));
-    length_ = text.size();
-    font_ = std::move(font);
-    notifyEdited(0, removed, paragraphs_.size());
+    // The common beginning, paragraph by paragraph, then the common end.
+    const std::size_t limit = std::min(length_, text.size());
+    std::size_t prefix = 0;
+    for (std::size_t i = 0; i < paragraphs_.size() && prefix < limit; ++i) {
+        std::u16string_view p = paragraphs_[i];
+        std::size_t n = std::min(p.size(), limit - prefix);
+        std::u16string_view q = text.substr(prefix, n);
+        std::size_t same = n;
+        if (!(n == p.size() && p == q))
+            same = static_cast<std::size_t>(std::mismatch(q.begin(), q.end(), p.begin()).first - q.begin());
+        prefix += same;
+        if (same < p.size()) break;
+    }
+    std::size_t suffix = 0;
+    for (std::size_t i = paragraphs_.size(); i-- > 0 && prefix + suffix < limit;) {
+        std::u16string_view p = paragraphs_[i];
+        std::size_t n = std::min(p.size(), limit - prefix - suffix);
+        std::u16string_view q = text.substr(text.size() - suffix - n, n);
+        std::u16string_view tail = p.substr(p.size() - n);
+        std::size_t same = n;
+        if (!(n == p.size() && tail == q))
+            same = static_cast<std::size_t>(std::mismatch(q.rbegin(), q.rend(), tail.rbegin()).first - q.rbegin());
+        suffix += same;
+        if (same < p.size()) break;
+    }
+    if (prefix + suffix < length_ || prefix + suffix < text.size())
+        replaceCharactersInRange(prefix, length_ - prefix - suffix, text.substr(prefix, text.size() - prefix - suffix));
+    setFont(std::move(font));
 }
 
 void TextStorage::addLayoutManager(std::shared_ptr<LayoutManager> layoutManager) {

@@ -45,8 +45,22 @@ public:
     // Replaces `length` code units at `location` with `text`. Throws std::out_of_range when
     // the range does not lie within the text; nothing changes then.
     void replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text);
-    // Replaces the whole contents and the font.
+    // Replaces the whole contents and the font. Only what differs is replaced: the common
+    // beginning and end of the old and new text stay, and so do their layouts.
     void setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font);
+
+    // What changed since markChangesSeen() (or since creation): unless `clean`, the text
+    // still begins with `unchangedPrefix` and ends with `unchangedSuffix` code units of the
+    // text it had then, and everything between may differ. A copy kept in step can follow
+    // by replacing only that middle.
+    struct Changes {
+        bool clean = true;
+        bool fontChanged = false;
+        std::size_t unchangedPrefix = 0;
+        std::size_t unchangedSuffix = 0;
+    };
+    const Changes& changesSinceMark() const { return changes_; }
+    void markChangesSeen() { changes_ = Changes{}; }
 
     // The storage owns its layout managers; a manager attached to another storage moves here.
     void addLayoutManager(std::shared_ptr<LayoutManager> layoutManager);
@@ -78,6 +92,7 @@ private:
     BlockList<std::u16string, LengthSummary> paragraphs_;
     std::size_t length_ = 0;
     std::shared_ptr<const Font> font_;
+    Changes changes_;
     std::vector<std::shared_ptr<LayoutManager>> layoutManagers_;
 };
 
