@@ -191,7 +191,7 @@ void BM_ChannelKeystroke(benchmark::State& state) {
     if (changes != 2 * static_cast<std::int64_t>(state.iterations())) state.SkipWithError("change events missing");
     state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(BM_ChannelKeystroke)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelKeystroke)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same two change event lines (the text as the host holds it after the
 // keystroke), serialised and written to a pipe by another thread, read by the same reader.
@@ -228,7 +228,7 @@ void BM_EventLineAlone(benchmark::State& state) {
     ::close(fds[1]);
     state.SetItemsProcessed(2 * iterations);
 }
-BENCHMARK(BM_EventLineAlone)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventLineAlone)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Peak memory of the host while one ui.type of 10,000 characters goes into 1 MB of text
 // (10,000 change events of 1 MB each), read as fast as this process can.

@@ -147,8 +147,8 @@ void mountedKeystrokes(benchmark::State& state, Path path) {
 
 void BM_MountedKeystroke(benchmark::State& state) { mountedKeystrokes(state, Path::TextView); }
 void BM_WindowKeyEvents(benchmark::State& state) { mountedKeystrokes(state, Path::Window); }
-BENCHMARK(BM_MountedKeystroke)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowKeyEvents)->Arg(1 << 10)->Arg(1 << 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MountedKeystroke)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowKeyEvents)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // What a change event must carry: the whole text in UTF-8, once.
 void BM_Utf8Conversion(benchmark::State& state) {
