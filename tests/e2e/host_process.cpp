@@ -73,7 +73,10 @@ void HostProcess::sendLine(const std::string& line) {
 std::optional<Value> HostProcess::readMessage(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        auto newline = buffer_.find('\n');
+        // Only what arrived since the last look is searched: a long line read in small
+        // chunks would otherwise be scanned again and again.
+        auto newline = buffer_.find('\n', scanned_);
+        scanned_ = newline == std::string::npos ? buffer_.size() : 0;
         if (newline != std::string::npos) {
             std::string line = buffer_.substr(0, newline);
             buffer_.erase(0, newline + 1);
@@ -87,7 +90,7 @@ std::optional<Value> HostProcess::readMessage(std::chrono::milliseconds timeout)
         if (left.count() <= 0) return std::nullopt;
         pollfd p{fromChild_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[4096];
+        char chunk[65536];
         ssize_t n = ::read(fromChild_, chunk, sizeof chunk);
         if (n <= 0) return std::nullopt;
         buffer_.append(chunk, static_cast<std::size_t>(n));

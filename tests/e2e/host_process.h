@@ -50,6 +50,7 @@ private:
     int toChild_ = -1;
     int fromChild_ = -1;
     std::string buffer_;
+    std::size_t scanned_ = 0;  // the part of buffer_ known to hold no line break
     std::vector<foundation::Value> received_;
     std::size_t consumed_ = 0;  // messages already matched by waitFor or request
     std::vector<bool> taken_;

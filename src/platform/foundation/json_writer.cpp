@@ -60,7 +60,9 @@ void appendNumber(std::string& out, const Value& v) {
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view text) {
-    out.reserve(out.size() + text.size() + 2);
+    // Room for the text, its quotes and the few characters that usually follow it, so that a
+    // long string is not copied again when the message around it is closed.
+    out.reserve(out.size() + text.size() + 64);
     out += '"';
     std::size_t i = 0, run = 0;  // [run, i) is copied as it is
     const std::size_t n = text.size();
