@@ -1,65 +1,80 @@
-// Picking an attachment (read, Base64, result) next to a plain read of the same file: the
-// whole pick should cost less than three plain reads.
+// Picking an attachment in process (read, Base64, result) next to the baseline: one read()
+// of the same file into memory. The 15 MiB sample lives in a private folder that the run
+// removes before it ends.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <variant>
 
 #include "controls/MacAttachmentPicker.h"
-#include "platform/foundation/file_reading.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 constexpr std::size_t kFileSize = 15 * 1024 * 1024;
 
-// A 15 MiB file of random bytes, made once and removed at exit.
-const std::string& sampleFile() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/vlm-pick-bench-XXXXXX";
-        int fd = ::mkstemp(pattern);
-        if (fd >= 0) ::close(fd);
-        std::string data(kFileSize, '\0');
-        std::mt19937_64 random(42);
-        for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
-            auto word = random();
-            std::memcpy(&data[i], &word, 8);
-        }
-        std::ofstream(pattern, std::ios::binary) << data;
-        std::atexit([] { ::unlink(sampleFile().c_str()); });
-        return std::string(pattern);
-    }();
-    return path;
+std::string folder;
+std::string sample;
+
+// 15 MiB of random bytes.
+bool makeSample() {
+    char pattern[] = "/tmp/vlm-pick-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return false;
+    folder = pattern;
+    sample = folder + "/sample.bin";
+    std::string data(kFileSize, '\0');
+    std::mt19937_64 random(42);
+    for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
+        auto word = random();
+        std::memcpy(&data[i], &word, 8);
+    }
+    int fd = ::open(sample.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    ::close(fd);
+    return ok;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-    const std::string& path = sampleFile();
+// The baseline: open, one read() of the whole file into a buffer of its size, close.
+void BM_OneRead(benchmark::State& state) {
     for (auto _ : state) {
-        auto read = vlm::foundation::readWholeFile(path);
-        benchmark::DoNotOptimize(read.data);
+        int fd = ::open(sample.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        ::fstat(fd, &st);
+        std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(st.st_size)]);
+        benchmark::DoNotOptimize(::read(fd, buffer.get(), static_cast<std::size_t>(st.st_size)));
+        ::close(fd);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
 void BM_Pick(benchmark::State& state) {
-    const std::string& path = sampleFile();
     for (auto _ : state) {
         auto result = vlm::controls::MacAttachmentPicker::attachmentForFile(
-            path, vlm::controls::MacAttachmentPicker::kDefaultMaxBytes);
+            sample, vlm::controls::MacAttachmentPicker::kDefaultMaxBytes);
         if (!std::holds_alternative<vlm::foundation::Dictionary>(result)) state.SkipWithError("pick failed");
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
 }
 
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!makeSample()) return 1;
+    int status = vlm::bench::runWithGoals(argc, argv, {{"in-process pick / one read()", "BM_Pick", "BM_OneRead", 0}});
+    std::filesystem::remove_all(folder);
+    return status;
+}

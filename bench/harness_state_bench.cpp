@@ -1,21 +1,23 @@
-// Cost of a 4 KB harness state record: the recorder as the JavaScript side calls it
-// (JSON, then the safe atomic replacement of the file), the atomic write of the same bytes
-// alone, and a plain in-place overwrite of the same file for comparison in the same run.
+// Cost of a 4 KB harness state record: what the recorder does (the record with its time
+// stamp, its JSON text, the safe atomic replacement of the file), the atomic write of the same
+// bytes alone, and, as the baseline, a plain overwrite of the same file in place that does
+// not truncate it (a truncating overwrite makes ext4 flush the file at close, which would
+// make the baseline slower than what it stands for). Everything happens in a private folder:
+// the real harness files under /tmp are never touched.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/foundation/atomic_file.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/value.h"
-#include "platform/react/bridge.h"
-#include "platform/react/js_side.h"
-#include "window_manager/desktop_window_manager.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -23,15 +25,15 @@ using namespace vlm;
 using foundation::Dictionary;
 using foundation::Value;
 
-constexpr const char* kStatePath = "/tmp/vlm-progressive-scroll-harness-state.json";
-
-class SilentJsSide : public react::JsSide {
-public:
-    void moduleEvent(const std::string&, const std::string&, const Value&) override {}
-    void viewEvent(std::int64_t, const std::string&, const Value&) override {}
-    void runApplication(std::int64_t, const std::string&, const Value&) override {}
-    void stopApplication(std::int64_t) override {}
-};
+// A private folder, removed at the end of the run.
+const std::string& folder() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/vlm-harness-bench-XXXXXX";
+        return std::string(::mkdtemp(pattern));
+    }();
+    return path;
+}
+std::string statePath() { return folder() + "/state.json"; }
 
 // A state of about 4 KB: the shape a scroll harness reports (rows of offsets and heights).
 Value fourKilobyteState() {
@@ -41,47 +43,47 @@ Value fourKilobyteState() {
     return Dictionary{{"phase", "settled"}, {"scrollTop", 1234.5}, {"rows", rows}};
 }
 
-std::shared_ptr<window_manager::DesktopWindowManager> module() {
-    static auto bridge = [] {
-        auto b = react::Bridge::create(std::make_shared<SilentJsSide>());
-        b->start();
-        return b;
-    }();
-    return std::dynamic_pointer_cast<window_manager::DesktopWindowManager>(bridge->moduleForName("DesktopWindowManager"));
-}
-
 void BM_RecordHarnessState(benchmark::State& state) {
-    auto m = module();
-    Value record = fourKilobyteState();
-    for (auto _ : state) m->recordProgressiveScrollHarnessState(record);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(kStatePath));
+    const Value record = fourKilobyteState();
+    const std::string path = statePath();
+    for (auto _ : state) {
+        Dictionary stamped = record.asDict();
+        stamped.set("recordedAtMs", foundation::currentTimeMillis());
+        foundation::writeFileAtomically(path, foundation::toJson(Value(std::move(stamped))));
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
 BENCHMARK(BM_RecordHarnessState)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_AtomicWrite(benchmark::State& state) {
-    std::string bytes = foundation::toJson(fourKilobyteState());
-    for (auto _ : state) foundation::writeFileAtomically(kStatePath, bytes);
-    state.SetItemsProcessed(state.iterations());
+    const std::string bytes = foundation::toJson(fourKilobyteState());
+    const std::string path = statePath();
+    for (auto _ : state) foundation::writeFileAtomically(path, bytes);
 }
 BENCHMARK(BM_AtomicWrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PlainOverwrite(benchmark::State& state) {
-    std::string bytes = foundation::toJson(fourKilobyteState());
+    const std::string bytes = foundation::toJson(fourKilobyteState());
+    const std::string path = folder() + "/plain.json";
     for (auto _ : state) {
-        int fd = ::open(kStatePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
-            state.SkipWithError("cannot open the state file");
+            state.SkipWithError("cannot open the file");
             break;
         }
-        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size(), 0));
         ::close(fd);
     }
-    state.SetItemsProcessed(state.iterations());
-    std::filesystem::remove(kStatePath);
 }
 BENCHMARK(BM_PlainOverwrite)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    int status = vlm::bench::runWithGoals(
+        argc, argv,
+        {{"harness state record / plain overwrite", "BM_RecordHarnessState", "BM_PlainOverwrite", 0},
+         {"atomic write / plain overwrite", "BM_AtomicWrite", "BM_PlainOverwrite", 0}});
+    std::filesystem::remove_all(folder());
+    return status;
+}

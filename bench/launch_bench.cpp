@@ -1,5 +1,5 @@
-// Launch to "ready" of the real binary, next to starting a trivial program, and the host's
-// resident memory when idle.
+// Launch to "ready" of the real binary, interleaved with starting a trivial program, and the
+// host's resident memory when idle.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -71,30 +73,38 @@ long residentKilobytes(pid_t pid) {
     return -1;
 }
 
-void BM_LaunchToReady(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+// The host started to "ready" and a trivial program started to its end, one after the other
+// in every iteration, so that both see the same machine; each is timed on its own.
+void BM_LaunchInterleaved(benchmark::State& state) {
+    double hostSeconds = 0, trivialSeconds = 0;
     long rss = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         Child c = spawn(VLM_DESKTOP_BINARY, true);
         if (!waitForReady(c.out)) state.SkipWithError("no ready message");
-        state.PauseTiming();
+        hostSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         ::usleep(50000);  // idle a moment, then read what stays resident
         rss = residentKilobytes(c.pid);
         finish(c);
-        state.ResumeTiming();
-    }
-    state.counters["idle_rss_MB"] = static_cast<double>(rss) / 1024.0;
-}
-BENCHMARK(BM_LaunchToReady)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-void BM_TrivialProgramStart(benchmark::State& state) {
-    for (auto _ : state) {
-        Child c = spawn("/bin/true", false);
-        ::waitpid(c.pid, nullptr, 0);
-        ::close(c.in);
-        ::close(c.out);
+        start = Clock::now();
+        Child t = spawn("/bin/true", false);
+        ::waitpid(t.pid, nullptr, 0);
+        trivialSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ::close(t.in);
+        ::close(t.out);
     }
+    double n = static_cast<double>(state.iterations());
+    state.counters["host_ms"] = 1000 * hostSeconds / n;
+    state.counters["trivial_ms"] = 1000 * trivialSeconds / n;
+    state.counters["host_over_trivial"] = trivialSeconds > 0 ? hostSeconds / trivialSeconds : 0;
+    state.counters["idle_rss_MB"] = static_cast<double>(rss) / 1024.0;
+    std::printf("launch to ready / trivial program start: ratio %.2f (no goal; for reference)\n",
+                trivialSeconds > 0 ? hostSeconds / trivialSeconds : 0.0);
 }
-BENCHMARK(BM_TrivialProgramStart)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_LaunchInterleaved)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // the module's queue, the application delegate's request handler, the preferences store,
 // the change notification and the relay to the JavaScript side. Next to it, in the same
 // run: the relay alone (change notification to the JavaScript side) and the store write
-// alone.
+// alone; and the relay's throughput with many events in flight.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -106,6 +106,25 @@ void BM_RelayOnly(benchmark::State& state) {
     state.SetItemsProcessed(i);
 }
 BENCHMARK(BM_RelayOnly)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Throughput with events in flight: a batch of notifications posted back to back, the batch
+// timed until its last event has reached the JavaScript side.
+void BM_RelayThroughput(benchmark::State& state) {
+    auto& h = host();
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    constexpr int kBatch = 256;
+    std::int64_t expected = h.js->events.load();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kBatch; ++k)
+            center.post(vocabulary::kTimeTrackingInactivitySecondsDidChange, nullptr,
+                        Value(Dictionary{{"seconds", secondsValue(i++)}}));
+        expected += kBatch;
+        h.waitForEvents(expected);
+    }
+    state.SetItemsProcessed(i);
+}
+BENCHMARK(BM_RelayThroughput)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_StoreWriteOnly(benchmark::State& state) {
     auto& store = foundation::UserDefaults::standard();

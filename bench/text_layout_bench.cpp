@@ -1,9 +1,11 @@
-// Cost of the text layout engine: one keystroke (edit + layout + used rect) at 1 KB and at
-// 1 MB of prose, appending at the end and typing in the middle; a full layout of a fresh
-// storage at 100 KB and 1 MB; and the memory the layout holds for 1 MB.
+// Cost of the text layout engine alone: one keystroke (edit + layout + used rect) at 1 KB,
+// 1 MB and 10 MB of prose, appending at the end and typing in the middle; a keystroke in the
+// middle of one long paragraph (prose without line breaks, and only spaces) at 1 KB and 1 MB;
+// a full layout of a fresh storage at 100 KB and 1 MB; and the memory the layout holds.
 #include <benchmark/benchmark.h>
 
 #include "prose.h"
+#include "ratio_reporter.h"
 
 #include <malloc.h>
 
@@ -70,8 +72,31 @@ void keystrokes(benchmark::State& state, bool middle) {
 
 void BM_KeystrokeAppend(benchmark::State& state) { keystrokes(state, false); }
 void BM_KeystrokeMiddle(benchmark::State& state) { keystrokes(state, true); }
-BENCHMARK(BM_KeystrokeAppend)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeMiddle)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAppend)->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeMiddle)->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
+
+// A letter typed and deleted in the middle of a text that is one paragraph.
+void onePargraphKeystrokes(benchmark::State& state, bool spacesOnly) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    std::u16string text = spacesOnly ? std::u16string(size, u' ') : prose(size);
+    if (!spacesOnly)
+        for (auto& c : text)
+            if (c == u'\n') c = u' ';
+    Stack stack(text);
+    stack.measure();
+    const std::size_t at = size / 2;
+    for (auto _ : state) {
+        stack.storage->replaceCharactersInRange(at, 0, u"e");
+        benchmark::DoNotOptimize(stack.measure());
+        stack.storage->replaceCharactersInRange(at, 1, u"");
+        benchmark::DoNotOptimize(stack.measure());
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+void BM_KeystrokeInOneParagraph(benchmark::State& state) { onePargraphKeystrokes(state, false); }
+void BM_KeystrokeInSpaces(benchmark::State& state) { onePargraphKeystrokes(state, true); }
+BENCHMARK(BM_KeystrokeInOneParagraph)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInSpaces)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // A fresh storage, layout manager and container given the whole text, laid out completely.
 void BM_FullLayout(benchmark::State& state) {
@@ -84,19 +109,25 @@ void BM_FullLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_FullLayout)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// The whole heap, large mapped blocks included.
+std::size_t heapBytes() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // Heap held by the storage and by the layout once everything is laid out.
 void BM_MemoryAt1MB(benchmark::State& state) {
     const std::u16string text = prose(1 << 20);
     for (auto _ : state) {
-        std::size_t before = mallinfo2().uordblks;
+        std::size_t before = heapBytes();
         auto storage = std::make_shared<TextStorage>(text, Font::systemFontOfSize(13));
-        std::size_t afterStorage = mallinfo2().uordblks;
+        std::size_t afterStorage = heapBytes();
         auto layout = std::make_shared<LayoutManager>();
         auto container = std::make_shared<TextContainer>(vlm::foundation::Size{kContainerWidth, kUnbounded});
         storage->addLayoutManager(layout);
         layout->addTextContainer(container);
         benchmark::DoNotOptimize(layout->usedRectForTextContainer(*container));
-        std::size_t afterLayout = mallinfo2().uordblks;
+        std::size_t afterLayout = heapBytes();
         state.counters["storage_bytes"] = static_cast<double>(afterStorage - before);
         state.counters["layout_bytes"] = static_cast<double>(afterLayout - afterStorage);
         state.counters["paragraphs"] = static_cast<double>(storage->paragraphCount());
@@ -106,4 +137,17 @@ BENCHMARK(BM_MemoryAt1MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return vlm::bench::runWithGoals(
+        argc, argv,
+        {
+            {"engine keystroke, append: 1 MB / 1 KB", "BM_KeystrokeAppend/1048576", "BM_KeystrokeAppend/1024", 1.5},
+            {"engine keystroke, middle: 1 MB / 1 KB", "BM_KeystrokeMiddle/1048576", "BM_KeystrokeMiddle/1024", 1.5},
+            {"engine keystroke, append: 10 MB / 1 KB", "BM_KeystrokeAppend/10485760", "BM_KeystrokeAppend/1024", 1.5},
+            {"engine keystroke, middle: 10 MB / 1 KB", "BM_KeystrokeMiddle/10485760", "BM_KeystrokeMiddle/1024", 1.5},
+            {"keystroke inside one paragraph: 1 MB / 1 KB", "BM_KeystrokeInOneParagraph/1048576",
+             "BM_KeystrokeInOneParagraph/1024", 10},
+            {"keystroke inside a paragraph of spaces: 1 MB / 1 KB", "BM_KeystrokeInSpaces/1048576",
+             "BM_KeystrokeInSpaces/1024", 10},
+        });
+}

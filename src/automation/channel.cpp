@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <iostream>
 
 #include "automation/automation_js_side.h"
@@ -29,19 +30,21 @@ constexpr std::int64_t kMaxSettleTimeoutMs = 24 * 60 * 60 * 1000;
 }  // namespace
 
 // A reply that answers once and then lets the next request through (unless it already did).
+// The next request waits until this answer is written, not merely queued: a driver that
+// does not read its answers slows the channel down instead of making it buffer them.
 class Channel::SequencedReply : public Reply, public std::enable_shared_from_this<SequencedReply> {
 public:
     explicit SequencedReply(Value id) : id_(std::move(id)) {}
 
     void ok(Value result) override {
         if (answered_.exchange(true)) return;
-        Output::send(Dictionary{{"id", id_}, {"ok", true}, {"result", std::move(result)}});
-        releaseSequence();
+        Output::send(Dictionary{{"id", id_}, {"ok", true}, {"result", std::move(result)}},
+                     [self = shared_from_this()] { self->releaseSequence(); });
     }
     void error(const std::string& code, const std::string& message) override {
         if (answered_.exchange(true)) return;
-        Output::send(Dictionary{{"id", id_}, {"ok", false}, {"error", Dictionary{{"code", code}, {"message", message}}}});
-        releaseSequence();
+        Output::send(Dictionary{{"id", id_}, {"ok", false}, {"error", Dictionary{{"code", code}, {"message", message}}}},
+                     [self = shared_from_this()] { self->releaseSequence(); });
     }
     void releaseSequence() override {
         if (released_.exchange(true)) return;
@@ -85,6 +88,15 @@ void Channel::readLoop() {
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        // Read no further ahead than the bound: the lines waiting to be served stay few.
+        {
+            std::unique_lock lock(flowMutex_);
+            flowChanged_.wait(lock, [&] {
+                return waiting_ == 0 || (waiting_ < kMaxWaitingRequests && waitingBytes_ < kMaxWaitingBytes);
+            });
+            ++waiting_;
+            waitingBytes_ += line.size();
+        }
         Request request;
         auto parsed = foundation::parseJson(line);
         const Value* id = parsed && parsed->isDict() ? parsed->find("id") : nullptr;
@@ -96,6 +108,7 @@ void Channel::readLoop() {
             request.op = op->asString();
             request.params = parsed->asDict();
         }
+        request.bytes = line.size();
         dispatch::MainQueue::shared().async([request = std::move(request)]() mutable { instance().enqueue(std::move(request)); });
     }
     Request end;
@@ -112,6 +125,12 @@ void Channel::processNext() {
     while (launched_ && !busy_ && !pending_.empty()) {
         Request request = std::move(pending_.front());
         pending_.pop_front();
+        if (!request.endOfInput) {
+            std::lock_guard lock(flowMutex_);
+            --waiting_;
+            waitingBytes_ -= request.bytes;
+        }
+        flowChanged_.notify_one();
         busy_ = true;
         handle(request);
     }

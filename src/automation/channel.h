@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -26,7 +28,11 @@ private:
         foundation::Dictionary params;
         std::optional<std::string> malformed;  // why the line was refused
         bool endOfInput = false;
+        std::size_t bytes = 0;  // length of its line
     };
+    // How far the reader may read ahead of the request being served.
+    static constexpr std::size_t kMaxWaitingRequests = 64;
+    static constexpr std::size_t kMaxWaitingBytes = 64 << 20;
     class SequencedReply;
 
     static Channel& instance();
@@ -46,6 +52,10 @@ private:
     };
     std::optional<SettleWait> settle_;
     std::thread reader_;
+    std::mutex flowMutex_;
+    std::condition_variable flowChanged_;
+    std::size_t waiting_ = 0;  // requests read and not yet taken up
+    std::size_t waitingBytes_ = 0;
 };
 
 }  // namespace vlm::automation

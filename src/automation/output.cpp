@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "automation/host_access.h"
-#include "platform/foundation/json.h"
+#include "platform/foundation/json_writer.h"
 
 namespace vlm::automation {
 
@@ -18,7 +18,9 @@ std::function<void()> readerGone;  // guarded by writeMutex
 }
 
 void Output::writeNow(const foundation::Value& message) {
-    std::string line = foundation::toJson(message) + "\n";
+    std::string line;
+    foundation::appendJson(line, message);
+    line += '\n';
     std::lock_guard lock(writeMutex);
     std::string_view rest = line;
     while (!rest.empty()) {
@@ -33,11 +35,15 @@ void Output::writeNow(const foundation::Value& message) {
     }
 }
 
-void Output::send(const foundation::Value& message) {
-    if (auto bridge = currentBridge())
-        bridge->enqueueOnJsQueue([message] { writeNow(message); });
-    else
+void Output::send(const foundation::Value& message, std::function<void()> afterWritten) {
+    auto write = [message, afterWritten = std::move(afterWritten)] {
         writeNow(message);
+        if (afterWritten) afterWritten();
+    };
+    if (auto bridge = currentBridge())
+        bridge->enqueueOnJsQueue(std::move(write));
+    else
+        write();
 }
 
 void Output::setReaderGoneHandler(std::function<void()> handler) {

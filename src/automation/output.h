@@ -10,7 +10,8 @@ namespace vlm::automation {
 // queue when the host has one, so that they appear in the order things happened there.
 class Output {
 public:
-    static void send(const foundation::Value& message);
+    // `afterWritten`, when given, runs once the line is written (on the JavaScript queue).
+    static void send(const foundation::Value& message, std::function<void()> afterWritten = nullptr);
     // Writes now, on the calling thread (already on the JavaScript queue, or before launch).
     static void writeNow(const foundation::Value& message);
     // Runs once, on the writing thread, when a write finds that standard output's reader has

@@ -23,13 +23,13 @@ void VLMMacTextView::setUp() {
     _macTextViewContentView = VLMMacTextViewContentView::create(bounds());
 
     std::weak_ptr<VLMMacTextView> weak = std::static_pointer_cast<VLMMacTextView>(shared_from_this());
-    _macTextViewContentView->setOnChangeText([weak](const std::u16string& text) {
+    _macTextViewContentView->setOnChangeText([weak](const appkit::TextStorage& text) {
         auto self = weak.lock();
-        if (self && self->_eventEmitter) self->_eventEmitter->onChange({foundation::utf16ToUtf8(text)});
+        if (self && self->_eventEmitter) self->_eventEmitter->onChange({text.utf8String()});
     });
-    _macTextViewContentView->setOnSubmitText([weak](const std::u16string& text) {
+    _macTextViewContentView->setOnSubmitText([weak](const appkit::TextStorage& text) {
         auto self = weak.lock();
-        if (self && self->_eventEmitter) self->_eventEmitter->onSubmit({foundation::utf16ToUtf8(text)});
+        if (self && self->_eventEmitter) self->_eventEmitter->onSubmit({text.utf8String()});
     });
     _macTextViewContentView->setOnContentHeightChange([weak](double width, double height, std::int64_t length) {
         auto self = weak.lock();

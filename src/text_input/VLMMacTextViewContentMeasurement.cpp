@@ -97,11 +97,24 @@ double VLMMacTextViewContentView::calculateContentHeightComplexForWidth(double w
     _measurementTextContainer->setSize(appkit::Size{width, kUnbounded});
     auto font = _textView->font();
     if (!font) font = appkit::Font::systemFontOfSize(_fontSize > 0 ? _fontSize : kDefaultFontSize);
-    _measurementTextStorage->setAttributedString(_textView->string(), font);
+    // The private store keeps the text of the last complex pass and takes only what changed
+    // since (the text view's storage tracks that span), so only those paragraphs are laid
+    // out again; the result is that of laying the whole text out afresh.
+    appkit::TextStorage& source = *_textView->textStorage();
+    const auto& changes = source.changesSinceMark();
+    std::size_t prefix = changes.unchangedPrefix, suffix = changes.unchangedSuffix;
+    if (!changes.clean && prefix + suffix > _measurementTextStorage->length()) {
+        // Out of step (cannot happen while this view is the storage's only reader): copy anew.
+        _measurementTextStorage->setAttributedString(source.string(), font);
+    } else if (!changes.clean) {
+        _measurementTextStorage->replaceCharactersInRange(
+            prefix, _measurementTextStorage->length() - prefix - suffix,
+            source.substringWithRange(prefix, source.length() - prefix - suffix));
+    }
+    source.markChangesSeen();
+    _measurementTextStorage->setFont(font);
     _measurementLayoutManager->ensureLayoutForTextContainer(*_measurementTextContainer);
     double used = _measurementLayoutManager->usedRectForTextContainer(*_measurementTextContainer).size.height;
-    // The private copy is only needed while measuring; the next complex pass copies anew.
-    _measurementTextStorage->setAttributedString(std::u16string_view{}, font);
     return std::max(0.0, std::ceil(used + 2 * _textView->textContainerInset().height));
 }
 

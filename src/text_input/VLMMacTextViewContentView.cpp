@@ -120,7 +120,7 @@ void VLMMacTextViewContentView::textDidChange(appkit::TextView& textView) {
     updateContentSizeIfNeeded();
     if (_settingText) return;
     _hasUserEdited = true;
-    if (_onChangeText) _onChangeText(_textView->string());
+    if (_onChangeText) _onChangeText(*_textView->textStorage());
 }
 
 bool VLMMacTextViewContentView::textShouldChangeTextInRange(appkit::TextView& textView, appkit::TextRange /*range*/,
@@ -135,7 +135,7 @@ bool VLMMacTextViewContentView::doCommandBySelector(appkit::TextView& textView, 
     if (selector != "insertNewline" && selector != "insertNewlineIgnoringFieldEditor") return false;
     auto event = appkit::Application::shared().currentEvent();
     if (event && event->hasModifier(appkit::kShiftKeyMask)) return false;
-    if (_onSubmitText) _onSubmitText(_textView->string());
+    if (_onSubmitText) _onSubmitText(*_textView->textStorage());
     return true;
 }
 

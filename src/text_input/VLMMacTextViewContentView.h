@@ -25,7 +25,9 @@ namespace vlm::text_input {
 // changes its own size: whoever hears the height reports grows the box. Main thread only.
 class VLMMacTextViewContentView : public appkit::View, public appkit::TextViewDelegate {
 public:
-    using TextCallback = std::function<void(const std::u16string& text)>;
+    // The text is handed over as the text view's storage: the receiver reads it in the form
+    // it keeps (UTF-8 for an event), so a long text is copied once, not once per layer.
+    using TextCallback = std::function<void(const appkit::TextStorage& text)>;
     using ContentHeightCallback = std::function<void(double width, double height, std::int64_t textLength)>;
 
     static constexpr double kTextContainerInset = 8;

@@ -4,12 +4,23 @@ namespace vlm::text_input {
 
 using foundation::Dictionary;
 
-void VLMMacTextViewEventEmitter::onChange(const OnChange& event) const {
-    if (sink_) sink_("change", Dictionary{{"text", event.text}});
+namespace {
+
+// {"text": text}, the text moved in (an initializer list would copy it).
+Dictionary textBody(std::string text) {
+    Dictionary body;
+    body.set("text", foundation::Value(std::move(text)));
+    return body;
 }
 
-void VLMMacTextViewEventEmitter::onSubmit(const OnSubmit& event) const {
-    if (sink_) sink_("submit", Dictionary{{"text", event.text}});
+}  // namespace
+
+void VLMMacTextViewEventEmitter::onChange(OnChange event) const {
+    if (sink_) sink_("change", textBody(std::move(event.text)));
+}
+
+void VLMMacTextViewEventEmitter::onSubmit(OnSubmit event) const {
+    if (sink_) sink_("submit", textBody(std::move(event.text)));
 }
 
 void VLMMacTextViewEventEmitter::onMacContentSizeChange(const OnMacContentSizeChange& event) const {

@@ -25,8 +25,9 @@ public:
 
     explicit VLMMacTextViewEventEmitter(react::ViewEventSink sink) : sink_(std::move(sink)) {}
 
-    void onChange(const OnChange& event) const;                              // "change"
-    void onSubmit(const OnSubmit& event) const;                              // "submit"
+    // The text moves into the event body: a long text is not copied again here.
+    void onChange(OnChange event) const;                                     // "change"
+    void onSubmit(OnSubmit event) const;                                     // "submit"
     void onMacContentSizeChange(const OnMacContentSizeChange& event) const;  // "macContentSizeChange"
 
 private:

@@ -166,6 +166,34 @@ TEST(LayoutManagerTest, AnswersNothingWithoutStorageOrForAnotherContainer) {
     EXPECT_EQ(layout->usedRectForTextContainer(*stack.container), Rect{});
 }
 
+// Drawing asks for the lines in a band: they come top down from the line at the band's top,
+// with their offsets in the text, and together they cover the text in order.
+TEST(LayoutManagerTest, EnumeratesTheLineFragmentsOfABand) {
+    std::u16string text;
+    for (int i = 0; i < 600; ++i) text += i % 7 == 6 ? u"end of a paragraph\n" : u"some words that wrap ";
+    TextStack stack(text, 150);
+    const double lh = stack.lineHeight();
+    std::vector<LineFragment> all;
+    stack.layout->enumerateLineFragmentsInRect(*stack.container, Rect{{0, 0}, {150, kUnbounded}},
+                                               [&](const LineFragment& f) { return all.push_back(f), true; });
+    ASSERT_EQ(static_cast<double>(all.size()), stack.lines());
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(all[i].characterIndex, offset) << "line " << i;
+        ASSERT_EQ(all[i].rect.origin.y, static_cast<double>(i) * lh);
+        offset += all[i].length;
+    }
+    EXPECT_EQ(offset, text.size());
+
+    std::vector<LineFragment> band;
+    stack.layout->enumerateLineFragmentsInRect(*stack.container, Rect{{0, 200.5 * lh}, {150, 2 * lh}},
+                                               [&](const LineFragment& f) { return band.push_back(f), true; });
+    ASSERT_EQ(band.size(), 3u);  // lines 200, 201 and 202 meet it
+    EXPECT_EQ(band[0].characterIndex, all[200].characterIndex);
+    EXPECT_EQ(band[0].paragraph, all[200].paragraph);
+    EXPECT_EQ(band[2].characterIndex, all[202].characterIndex);
+}
+
 // Incremental layout after random edits, width changes and font changes matches a fresh
 // layout of the same text at the same width.
 TEST(LayoutManagerTest, IncrementalLayoutMatchesFreshLayout) {

@@ -26,8 +26,17 @@ void expectMatches(const TextStorage& storage, const std::u16string& model) {
     ASSERT_EQ(storage.string(), model);
     ASSERT_EQ(storage.paragraphCount(), expectedParagraphCount(model));
     std::u16string joined;
-    for (std::size_t i = 0; i < storage.paragraphCount(); ++i) joined += storage.paragraphAtIndex(i);
+    for (std::size_t i = 0; i < storage.paragraphCount(); ++i) {
+        // Positions found through the block summaries agree with walking the paragraphs.
+        ASSERT_EQ(storage.paragraphStart(i), joined.size()) << "paragraph " << i;
+        std::size_t start = 0;
+        ASSERT_EQ(storage.paragraphIndexAt(joined.size(), start), i);
+        ASSERT_EQ(start, joined.size());
+        joined += storage.paragraphAtIndex(i);
+    }
     ASSERT_EQ(joined, model);
+    std::size_t start = 0;
+    ASSERT_EQ(storage.paragraphIndexAt(model.size(), start), storage.paragraphCount() - 1);
 }
 
 TEST(TextStorageTest, EditsJoinAndSplitCarriageReturnLineFeed) {

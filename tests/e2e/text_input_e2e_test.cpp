@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "e2e_support.h"
 
 using namespace vlm::e2e;
@@ -468,4 +471,47 @@ TEST(TextInputE2E, PropertiesKeepConvertOrFallBackToTheirDefaults) {
         EXPECT_EQ(num(v["fontSize"]), s.fontSize);
     }
     EXPECT_EQ(host.closeAndWait(), 0);
+}
+
+// A driver that sends keys faster than the host answers them gets every answer and every
+// change event, in order, while the host reads only a bounded way ahead of its work.
+TEST(TextInputE2E, AFloodOfPipelinedKeysLosesAndReordersNothing) {
+    Host h;
+    auto& host = h.process;
+    const std::string initial(20000, 'x');
+    auto tag = mount(host, "VLMMacTextView", {{"initialText", initial}}, frame(10, 10, 300, 100));
+    ok(host.request("js.command", {{"tag", tag}, {"name", "focus"}, {"args", Array{}}}));
+    settle(host);
+    std::size_t from = mark(host);
+
+    constexpr int kKeys = 1500;
+    constexpr std::int64_t kFirstId = 5'000'000;
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        for (int i = 0; i < kKeys; ++i)
+            host.sendLine(json(Dictionary{{"id", kFirstId + i}, {"op", "ui.key"}, {"key", i % 2 ? "b" : "a"}}));
+        sent = true;
+    });
+    while (!sent) settle(host);  // keeps reading the answers while the keys go out
+    sender.join();
+    settle(host);
+
+    std::int64_t expectedId = kFirstId;
+    std::size_t changes = 0;
+    std::string lastText;
+    const auto& received = host.received();
+    for (std::size_t i = from; i < received.size(); ++i) {
+        const Value& m = received[i];
+        if (m["id"].isInt() && m["id"].asInt() >= kFirstId) {
+            ASSERT_EQ(m["id"].asInt(), expectedId++);
+            ok(m);
+        } else if (m["event"] == Value("js.viewEvent") && m["name"] == Value("change")) {
+            ++changes;
+            lastText = m["body"]["text"].asString();
+            ASSERT_EQ(lastText.size(), initial.size() + changes);
+        }
+    }
+    EXPECT_EQ(expectedId, kFirstId + kKeys);
+    EXPECT_EQ(changes, static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(lastText.substr(initial.size(), 4), "abab");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/react/event_emitter.h"
@@ -123,4 +125,63 @@ TEST_F(BridgeTest, RootViewsRunAndStopTheirComponentAndHostMountedViews) {
     EXPECT_EQ(messages[0].module, "SomeWindow");
     EXPECT_EQ(messages[1].kind, "stop");
     EXPECT_EQ(messages[1].tag, rootTag);
+}
+
+namespace {
+
+// A JavaScript side that holds the first message it gets until it is let go, then records.
+class GatedJsSide : public react::JsSide {
+public:
+    void moduleEvent(const std::string&, const std::string&, const Value&) override {}
+    void viewEvent(std::int64_t, const std::string&, const Value& body) override {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return open_; });
+        received_.push_back(body.asInt());
+    }
+    void runApplication(std::int64_t, const std::string&, const Value&) override {}
+    void stopApplication(std::int64_t) override {}
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    std::vector<std::int64_t> received() {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    std::vector<std::int64_t> received_;
+};
+
+}  // namespace
+
+// While the JavaScript side does not take its messages, a sender stops after a bounded
+// number of them instead of queueing more; once it takes them, every one arrives in order.
+TEST_F(BridgeTest, ASlowJavaScriptSideHoldsTheSenderBackAndLosesNothing) {
+    auto side = std::make_shared<GatedJsSide>();
+    auto b = react::Bridge::create(side);
+    constexpr int kMessages = 500;
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        for (int i = 0; i < kMessages; ++i) {
+            b->dispatchViewEvent(1, "e", Value(i));
+            ++sent;
+        }
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sent.load() < static_cast<int>(react::Bridge::kJsQueueCapacity) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sent.load(), static_cast<int>(react::Bridge::kJsQueueCapacity));  // held back, not queueing
+
+    side->open();
+    sender.join();
+    settle();
+    auto received = side->received();
+    ASSERT_EQ(received.size(), static_cast<std::size_t>(kMessages));
+    for (int i = 0; i < kMessages; ++i) ASSERT_EQ(received[i], i);
 }

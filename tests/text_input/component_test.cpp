@@ -1,6 +1,8 @@
 // The component: its properties record and conversion rules, commands, events and recycling.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/text/text_storage.h"
+
 #include <algorithm>
 
 #include "text_input/VLMMacTextViewProps.h"
@@ -135,7 +137,7 @@ TEST_F(ComponentTest, EventsOfAGoneComponentAreDropped) {
     auto view = text_input::VLMMacTextView::create(foundation::makeRect(0, 0, 200, 40));
     auto content = view->contentView();
     view.reset();
-    content->onChangeText()(u"late");  // the callback holds the component weakly
+    content->onChangeText()(appkit::TextStorage(u"late"));  // the callback holds the component weakly
     EXPECT_TRUE(js->ofKind("viewEvent").empty());
 }
 

@@ -2,6 +2,8 @@
 // deferred pass, and boxes too narrow to measure in.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/dispatch/main_queue.h"
 #include "text_input/text_input_fixture.h"
 
@@ -128,6 +130,54 @@ TEST_F(MeasurementTest, AnUnchangedUpdateReportsNothing) {
     std::int64_t tag = mountFocused({{"initialText", "a"}, {"autoGrow", true}});
     textBridge->uiManager().update(tag, {});
     EXPECT_TRUE(viewEvents().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The complex pass keeps its private copy and takes only the span that changed; after any
+// mix of typing, deleting, pastes, undo, text set from code and font changes it measures what
+// a fresh editor measures for the same text.
+TEST_F(MeasurementTest, ComplexPassFollowsChangesAsAFreshEditorWould) {
+    using text_input::VLMMacTextViewContentView;
+    std::mt19937 rng(2024);
+    const std::u16string pieces[] = {u"word ", u"a", u" ", u"\n", u"\r\n", u"longerword", u"\U0001F600", u"-"};
+    auto randomText = [&](std::size_t n) {
+        std::u16string s;
+        for (std::size_t i = 0; i < n; ++i) s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    auto editor = VLMMacTextViewContentView::create(foundation::makeRect(0, 0, 300, 100));
+    editor->setTextProgrammatically(randomText(400));
+    auto textView = editor->textView();
+    const double widths[] = {60, 184, 284};
+    for (int step = 0; step < 150; ++step) {
+        std::u16string text = textView->string();
+        int action = static_cast<int>(rng() % 10);
+        if (action < 5) {
+            std::size_t at = rng() % (text.size() + 1);
+            std::size_t length = std::min<std::size_t>(text.size() - at, rng() % 3);
+            textView->replaceRangeAsUser({at, length}, randomText(rng() % 3));
+        } else if (action == 5) {
+            textView->setSelectedRange({rng() % (text.size() + 1), 0});
+            textView->paste(randomText(20));
+        } else if (action == 6) {
+            textView->undo();
+        } else if (action == 7) {
+            std::size_t at = rng() % (text.size() + 1);
+            editor->setTextProgrammatically(text.substr(0, at) + randomText(3) + text.substr(at));
+        } else if (action == 8) {
+            editor->setFontSize(rng() % 2 ? 13 : 17);
+        }
+        if (step % 2) continue;  // let changes pile up between passes
+        double width = widths[rng() % std::size(widths)];
+        auto fresh = VLMMacTextViewContentView::create(foundation::makeRect(0, 0, 300, 100));
+        fresh->setFontSize(editor->fontSize());
+        fresh->setTextProgrammatically(textView->string());
+        ASSERT_EQ(editor->calculateContentHeightComplexForWidth(width), fresh->calculateContentHeightComplexForWidth(width))
+            << "step " << step;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/appkit/text_view.h"
 #include "platform/appkit/user_input.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/clock.h"
 #include "support/host_fixture.h"
 #include "text_input/VLMMacBackingTextView.h"
 
@@ -91,13 +92,11 @@ TEST_F(TextViewTest, DelegateMayRefuseChangesAndHandleCommands) {
 TEST_F(TextViewTest, TypingIsOneUndoStepUntilCoalescingIsBroken) {
     appkit::user_input::typeText(*window, u"abc");
     textView->breakUndoCoalescing();
-    appkit::user_input::typeText(*window, u"de");
-    key(appkit::kKeyCodeDelete);
-    key(appkit::kKeyCodeDelete);
+    appkit::user_input::typeText(*window, u"dex");
+    key(appkit::kKeyCodeDelete);  // deleting what was just typed stays in the step
+    appkit::user_input::typeText(*window, u"f");
 
-    textView->undo();  // both deletions
-    EXPECT_EQ(textView->string(), u"abcde");
-    textView->undo();  // "de"
+    textView->undo();  // "def", typing and its correction together
     EXPECT_EQ(textView->string(), u"abc");
     textView->undo();
     EXPECT_EQ(textView->string(), u"");
@@ -105,11 +104,55 @@ TEST_F(TextViewTest, TypingIsOneUndoStepUntilCoalescingIsBroken) {
     textView->redo();
     EXPECT_EQ(textView->string(), u"abc");
     EXPECT_EQ(delegate->changes.back(), u"abc");  // undo and redo are user edits
+    textView->redo();
+    EXPECT_EQ(textView->string(), u"abcdef");
 
     // Text set from code drops the steps, which would no longer apply.
     textView->setString(u"other");
     EXPECT_FALSE(textView->canUndo());
     EXPECT_FALSE(textView->canRedo());
+}
+
+TEST_F(TextViewTest, AStepOfTypingEndsAtASelectionChangeAPasteOrAPause) {
+    foundation::Clock::setFixedTimeForTesting(1000.0);
+    textView->setString(u"0123");
+    appkit::user_input::typeText(*window, u"ab");
+    key(appkit::kKeyCodeDelete);
+    key(appkit::kKeyCodeDelete);
+    key(appkit::kKeyCodeDelete);  // past the typed text: "3" joins the step
+    appkit::user_input::typeText(*window, u"c");
+    EXPECT_EQ(textView->string(), u"012c");
+    key(appkit::kKeyCodeLeftArrow);  // a selection change
+    appkit::user_input::typeText(*window, u"d");
+    appkit::user_input::paste(*window, u"PP");  // not typing: a step of its own
+    appkit::user_input::typeText(*window, u"e");
+    foundation::Clock::setFixedTimeForTesting(1000.0 + TextView::kTypingPauseSeconds - 0.1);
+    appkit::user_input::typeText(*window, u"f");  // soon enough: same step as "e"
+    foundation::Clock::setFixedTimeForTesting(1000.0 + 2 * TextView::kTypingPauseSeconds);
+    appkit::user_input::typeText(*window, u"g");  // after a pause
+    EXPECT_EQ(textView->string(), u"012dPPefgc");
+
+    const std::u16string expected[] = {u"012dPPefc", u"012dPPc", u"012dc", u"012c", u"0123", u""};
+    for (const auto& text : expected) {
+        if (text.empty()) break;
+        textView->undo();
+        EXPECT_EQ(textView->string(), text);
+    }
+    EXPECT_FALSE(textView->canUndo());
+    foundation::Clock::setFixedTimeForTesting(std::nullopt);
+}
+
+TEST_F(TextViewTest, TypingAndDeletingAgainLeavesNoUndoStepBehind) {
+    textView->setString(u"keep");
+    for (int i = 0; i < 1000; ++i) {
+        appkit::user_input::typeText(*window, u"x");
+        key(appkit::kKeyCodeDelete);
+    }
+    EXPECT_EQ(textView->string(), u"keep");
+    EXPECT_FALSE(textView->canUndo());
+    appkit::user_input::typeText(*window, u"yz");
+    textView->undo();
+    EXPECT_EQ(textView->string(), u"keep");
 }
 
 TEST_F(TextViewTest, SelectionIsCutToTheTextAndNotFoundTypesAtTheEnd) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/window.h"
+#include "platform/foundation/clock.h"
 
 namespace vlm::appkit {
 
@@ -160,22 +161,32 @@ void TextView::recordUndo(TextRange range, std::u16string removed, const std::u1
                           Coalescing kind) {
     if (!allowsUndo_) return;
     redoSteps_.clear();
-    if (kind != Coalescing::None && coalescing_ == kind && !undoSteps_.empty()) {
-        UndoStep& last = undoSteps_.back();
-        if (kind == Coalescing::Typing && range.length == 0 && range.location == last.location + last.inserted.size()) {
-            last.inserted += replacement;
+    double now = foundation::Clock::now();
+    // A clock that went backwards counts as a pause too.
+    bool paused = !(now >= lastTypingTime_ && now - lastTypingTime_ < kTypingPauseSeconds);
+    if (kind == Coalescing::Typing) lastTypingTime_ = now;
+    if (kind == Coalescing::Typing && coalescing_ == Coalescing::Typing && !paused && !undoSteps_.empty()) {
+        // The step stands for `inserted` at [location, end) where `removed` was. An edit that
+        // touches that span joins it: what it takes from outside the span joins `removed`,
+        // what it takes from inside comes out of `inserted`.
+        UndoStep& step = undoSteps_.back();
+        std::size_t end = step.location + step.inserted.size();
+        std::size_t editEnd = range.location + range.length;
+        if (editEnd >= step.location && range.location <= end) {
+            std::size_t before = step.location > range.location ? step.location - range.location : 0;
+            std::size_t after = editEnd > end ? editEnd - end : 0;
+            if (after > 0) step.removed.append(removed, removed.size() - after, after);
+            if (before > 0) step.removed.insert(0, removed, 0, before);
+            std::size_t keepFront = range.location > step.location ? range.location - step.location : 0;
+            std::size_t tail = std::min(editEnd, end) - step.location;
+            step.inserted.replace(keepFront, tail - keepFront, replacement);
+            step.location = std::min(step.location, range.location);
+            if (step.removed.empty() && step.inserted.empty()) {
+                // Typed and deleted again: nothing left to undo.
+                undoSteps_.pop_back();
+                coalescing_ = Coalescing::None;
+            }
             return;
-        }
-        if (kind == Coalescing::Deleting && replacement.empty() && last.inserted.empty()) {
-            if (range.location + range.length == last.location) {  // backwards
-                last.removed.insert(0, removed);
-                last.location = range.location;
-                return;
-            }
-            if (range.location == last.location) {  // forwards
-                last.removed += removed;
-                return;
-            }
         }
     }
     undoSteps_.push_back({range.location, std::move(removed), replacement});
@@ -224,6 +235,11 @@ void TextView::insertText(const std::u16string& text) {
     editAsUser(effectiveSelection(), text, Coalescing::Typing);
 }
 
+void TextView::paste(const std::u16string& text) {
+    if (!editable_) return;
+    editAsUser(effectiveSelection(), text, Coalescing::None);
+}
+
 void TextView::selectTo(std::size_t index) {
     selectedRange_ = spanning(anchor_, std::min(index, length()));
 }
@@ -247,7 +263,7 @@ bool TextView::handleCommand(const std::string& selector) {
             range = selector == "deleteBackward" ? spanning(indexBefore(sel.location), sel.location)
                                                  : spanning(sel.location, indexAfter(sel.location));
         }
-        if (range.length > 0) editAsUser(range, u"", Coalescing::Deleting);
+        if (range.length > 0) editAsUser(range, u"", Coalescing::Typing);
         return true;
     }
     // Everything below moves the selection; it ends the current undo step.

@@ -104,8 +104,11 @@ public:
     TextRange selectedRange() const { return selectedRange_; }
     void setSelectedRange(TextRange range);
 
-    // Undo of the user's edits. Consecutive typing forms one step until something else
-    // happens (a command, a click, a selection change, breakUndoCoalescing).
+    // Undo of the user's edits. Consecutive typing (characters, line breaks and the delete
+    // keys next to what was just typed) forms one step, as desktop text views group it; the
+    // step ends at a selection change, an edit that is not typing (a paste, an undo), a pause
+    // of kTypingPauseSeconds on the platform clock, or breakUndoCoalescing.
+    static constexpr double kTypingPauseSeconds = 2.0;
     bool allowsUndo() const { return allowsUndo_; }
     void setAllowsUndo(bool on);
     void breakUndoCoalescing() { coalescing_ = Coalescing::None; }
@@ -118,6 +121,8 @@ public:
     // moves the insertion point after the new text and tells the delegate. False when the
     // view is not editable or the delegate refused.
     bool replaceRangeAsUser(TextRange range, const std::u16string& replacement);
+    // Inserts text over the selection as one edit of its own, as pasting does.
+    void paste(const std::u16string& text);
 
     // Spelling, grammar and the other automatic text checking of this view. The toggles of
     // the base flip the flag here and make it the starting value of later text views, as the
@@ -154,7 +159,7 @@ public:
     bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
 
 private:
-    enum class Coalescing { None, Typing, Deleting };
+    enum class Coalescing { None, Typing };
     // One undoable change: `inserted` now stands at `location` where `removed` stood.
     struct UndoStep {
         std::size_t location = 0;
@@ -198,6 +203,7 @@ private:
     std::size_t anchor_ = 0;  // the fixed end of a selection being extended
     bool allowsUndo_ = false;
     Coalescing coalescing_ = Coalescing::None;
+    double lastTypingTime_ = 0;  // platform clock, seconds
     std::vector<UndoStep> undoSteps_;
     std::vector<UndoStep> redoSteps_;
     bool automaticSpellingCorrection_;

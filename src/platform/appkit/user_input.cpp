@@ -2,6 +2,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/popup_window.h"
+#include "platform/appkit/text_view.h"
 
 namespace vlm::appkit::user_input {
 
@@ -100,7 +101,9 @@ void typeText(Window& window, const std::u16string& text) {
 }
 
 void paste(Window& window, const std::u16string& text) {
-    if (auto responder = window.firstResponder()) responder->insertText(text);
+    auto responder = window.firstResponder();
+    if (auto textView = std::dynamic_pointer_cast<TextView>(responder)) textView->paste(text);
+    else if (responder) responder->insertText(text);
 }
 
 bool pickComboBoxItem(ComboBox& comboBox, long index) { return comboBox.pickItemAtIndex(index); }

@@ -1,5 +1,8 @@
 #include "platform/foundation/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vlm::foundation {
 
 namespace {
@@ -65,33 +68,84 @@ std::optional<std::u16string> utf8ToUtf16Strict(std::string_view text) {
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Bytes of the UTF-8 form of `text`.
+std::size_t utf8Length(std::u16string_view text) {
+    std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        char16_t c = text[i];
+        if (c < 0x80) n += 1;
+        else if (c < 0x800) n += 2;
+        else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) n += 4, ++i;
+        else n += 3;
+    }
+    return n;
+}
+
+// Whether the four code units at `p` are all ASCII.
+bool fourAscii(const char16_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::u16string_view text) {
+    const char16_t* src = text.data();
+    const std::size_t n = text.size();
+    std::size_t at = out.size();
+    // Room for the ASCII case; the first other character makes room for the rest.
+    out.resize(at + n);
+    char* dst = out.data() + at;
+    std::size_t i = 0;
+    for (; i + 4 <= n && fourAscii(src + i); i += 4, dst += 4) {
+        dst[0] = static_cast<char>(src[i]);
+        dst[1] = static_cast<char>(src[i + 1]);
+        dst[2] = static_cast<char>(src[i + 2]);
+        dst[3] = static_cast<char>(src[i + 3]);
+    }
+    for (; i < n && src[i] < 0x80; ++i) *dst++ = static_cast<char>(src[i]);
+    if (i == n) return;
+
+    std::size_t written = static_cast<std::size_t>(dst - out.data());
+    out.resize(written + utf8Length(text.substr(i)));
+    dst = out.data() + written;
+    for (; i < n; ++i) {
+        char32_t cp = src[i];
+        if (cp < 0x80) {
+            *dst++ = static_cast<char>(cp);
+            continue;
+        }
+        if (isHighSurrogate(src[i]) && i + 1 < n && isLowSurrogate(src[i + 1])) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (src[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        if (cp < 0x800) {
+            *dst++ = static_cast<char>(0xC0 | (cp >> 6));
+            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *dst++ = static_cast<char>(0xE0 | (cp >> 12));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *dst++ = static_cast<char>(0xF0 | (cp >> 18));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+}
+
+std::string utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    appendUtf8(out, text);
     return out;
 }
 

@@ -12,5 +12,8 @@ std::u16string utf8ToUtf16(std::string_view text);
 std::optional<std::u16string> utf8ToUtf16Strict(std::string_view text);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
+// The same, appended to `out`: a run of ASCII costs a narrowing copy, so a long text converts
+// at about the speed of copying it.
+void appendUtf8(std::string& out, std::u16string_view text);
 
 }  // namespace vlm::foundation

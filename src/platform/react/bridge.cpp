@@ -124,7 +124,24 @@ bool Bridge::removeListeners(const std::string& module, int count, std::function
     return true;
 }
 
-void Bridge::enqueueOnJsQueue(dispatch::Task task) { jsQueue_->async(std::move(task)); }
+void Bridge::enqueueOnJsQueue(dispatch::Task task) {
+    {
+        std::unique_lock lock(flow_->mutex);
+        if (!jsQueue_->isCurrent())
+            flow_->drained.wait(lock, [&] { return flow_->pending < kJsQueueCapacity; });
+        ++flow_->pending;
+    }
+    jsQueue_->async([flow = flow_, task = std::move(task)] {
+        task();
+        std::size_t left;
+        {
+            std::lock_guard lock(flow->mutex);
+            left = --flow->pending;
+        }
+        // Waiters wake once half the queue is free, not at every message.
+        if (left <= kJsQueueCapacity / 2) flow->drained.notify_all();
+    });
+}
 
 void Bridge::dispatchModuleEvent(const std::string& module, const std::string& name, const foundation::Value& body) {
     enqueueOnJsQueue([side = jsSide_, module, name, body] { side->moduleEvent(module, name, body); });

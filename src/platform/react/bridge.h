@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,7 +54,12 @@ public:
     bool addListener(const std::string& module, const std::string& event, std::function<void()> done);
     bool removeListeners(const std::string& module, int count, std::function<void()> done);
 
-    // Hand-offs to the JavaScript side, from any thread.
+    // Hand-offs to the JavaScript side, from any thread. The JavaScript queue holds at most
+    // kJsQueueCapacity hand-offs: a sender beyond that waits until the JavaScript side has
+    // caught up (back-pressure), so a slow reader slows the host down instead of letting
+    // what it has not taken yet pile up in memory. Nothing is dropped and the order stays.
+    // The JavaScript queue itself never waits, as its tasks may hand off further messages.
+    static constexpr std::size_t kJsQueueCapacity = 16;
     void dispatchModuleEvent(const std::string& module, const std::string& name, const foundation::Value& body);
     void dispatchViewEvent(std::int64_t tag, const std::string& name, const foundation::Value& body);
     void runApplication(std::int64_t rootTag, const std::string& moduleName, const foundation::Value& props);
@@ -69,6 +75,13 @@ private:
     std::shared_ptr<JsSide> jsSide_;
     std::shared_ptr<DependencyProvider> dependencyProvider_;
     std::shared_ptr<dispatch::SerialQueue> jsQueue_;
+    // Hand-offs not yet run; shared with the tasks, which may outlive the bridge.
+    struct Flow {
+        std::mutex mutex;
+        std::condition_variable drained;
+        std::size_t pending = 0;
+    };
+    std::shared_ptr<Flow> flow_ = std::make_shared<Flow>();
     std::unique_ptr<UIManager> uiManager_;
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<NativeModule>> modules_;

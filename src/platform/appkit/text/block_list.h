@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -9,9 +10,11 @@
 namespace vlm::appkit {
 
 // A sequence split into blocks of bounded size, each carrying a summary of its items, so that
-// an edit touches one block (O(block size)) plus a scan over block summaries (O(n / block
-// size)) instead of moving the whole sequence. Summary needs a default (identity) value,
-// `static Summary of(const T&)` and `Summary& operator+=(const Summary&)`.
+// an edit touches one block (O(block size)) instead of moving the whole sequence. A tree of
+// block summaries (a segment tree over the blocks) answers totals, prefixes and searches in
+// O(log blocks), so the cost of an edit does not grow with the length of the sequence.
+// Summary needs a default (identity) value, `static Summary of(const T&)` and
+// `Summary& operator+=(const Summary&)`.
 //
 // Lookups keep a hint of the last block found so that walking the items in order is O(1)
 // per step; the hint makes const lookups non-reentrant, which is fine for main-thread objects.
@@ -26,6 +29,12 @@ public:
         std::size_t block = 0;
         std::size_t offset = 0;
     };
+    // A block found by a search, with what the blocks before it hold.
+    struct Found {
+        std::size_t block = 0;
+        std::size_t itemsBefore = 0;
+        Summary before{};
+    };
 
     static constexpr std::size_t kTargetBlockSize = 128;
     static constexpr std::size_t kMaxBlockSize = 2 * kTargetBlockSize;
@@ -34,12 +43,36 @@ public:
     const std::vector<Block>& blocks() const { return blocks_; }
 
     const Summary& total() const {
-        if (totalDirty_) {
-            total_ = Summary{};
-            for (const Block& b : blocks_) total_ += b.summary;
-            totalDirty_ = false;
+        static const Summary empty{};
+        return tree_.empty() ? empty : tree_[1].summary;
+    }
+
+    // The first block whose summary, added to those of the blocks before it, satisfies
+    // `reaches`, which must be monotone (once true, true for every longer prefix). A block
+    // index of blocks().size() when even the total does not reach.
+    template <class Reaches>
+    Found find(Reaches&& reaches) const {
+        if (tree_.empty() || !reaches(tree_[1].summary)) return {blocks_.size(), size_, total()};
+        return descend([&](const Node& withCandidate) { return reaches(withCandidate.summary); });
+    }
+
+    // What the blocks before `block` hold (block <= blocks().size()).
+    Found prefix(std::size_t block) const {
+        Found found{block, 0, Summary{}};
+        if (tree_.empty()) return found;
+        if (block >= leaves_) return {block, size_, tree_[1].summary};
+        // Walk up from the leaf, gathering the left siblings from the top down so that the
+        // summaries are added in sequence order.
+        std::size_t lefts[64];
+        std::size_t count = 0;
+        for (std::size_t node = leaves_ + block; node > 1; node /= 2)
+            if (node % 2 == 1) lefts[count++] = node - 1;
+        while (count > 0) {
+            const Node& n = tree_[lefts[--count]];
+            found.before += n.summary;
+            found.itemsBefore += n.count;
         }
-        return total_;
+        return found;
     }
 
     // index < size()
@@ -55,17 +88,11 @@ public:
                 return {hintBlock_, index - next};
             }
         }
-        std::size_t first = 0;
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            std::size_t n = blocks_[b].items.size();
-            if (index < first + n) {
-                hintBlock_ = b;
-                hintFirst_ = first;
-                return {b, index - first};
-            }
-            first += n;
-        }
-        return {blocks_.size(), 0};
+        if (index >= size_) return {blocks_.size(), 0};
+        Found found = descend([&](const Node& withCandidate) { return withCandidate.count > index; });
+        hintBlock_ = found.block;
+        hintFirst_ = found.itemsBefore;
+        return {found.block, index - found.itemsBefore};
     }
 
     const T& operator[](std::size_t index) const {
@@ -79,7 +106,7 @@ public:
     void modifyBlock(std::size_t block, F&& f) {
         f(blocks_[block].items);
         summarize(blocks_[block]);
-        totalDirty_ = true;
+        updateLeaf(block);
     }
 
     // Replaces `count` items starting at `first` (first + count <= size()) with `items`.
@@ -93,12 +120,22 @@ public:
             for (; i < common && p.offset < block.items.size(); ++i, ++p.offset)
                 block.items[p.offset] = std::move(items[i]);
             summarize(block);
+            updateLeaf(p.block);
         }
-        totalDirty_ = true;
         if (common == count && common == items.size()) return;
         items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(common));
+        std::size_t blocksBefore = blocks_.size();
+        touchedFirst_ = static_cast<std::size_t>(-1);
+        touchedLast_ = 0;
         insertAt(removeRange(first + common, count - common), std::move(items));
         resetHint();
+        // Blocks that only changed their items need their leaves refreshed; a new or
+        // removed block shifts every leaf after it, and the tree is built again.
+        if (blocks_.size() != blocksBefore || tree_.empty()) {
+            rebuild();
+        } else {
+            for (std::size_t b = touchedFirst_; b <= touchedLast_ && b < blocks_.size(); ++b) updateLeaf(b);
+        }
     }
 
     void assign(std::vector<T> items) {
@@ -106,9 +143,68 @@ public:
         size_ = 0;
         insertAt({0, 0}, std::move(items));
         resetHint();
+        rebuild();
     }
 
 private:
+    struct Node {
+        Summary summary{};
+        std::size_t count = 0;
+    };
+
+    // Descends to the first leaf for which `reaches(prefix + leaf)` holds; the caller makes
+    // sure the whole tree reaches.
+    template <class Reaches>
+    Found descend(Reaches&& reaches) const {
+        Node acc;
+        std::size_t node = 1;
+        while (node < leaves_) {
+            std::size_t left = 2 * node;
+            Node withLeft = acc;
+            withLeft.summary += tree_[left].summary;
+            withLeft.count += tree_[left].count;
+            if (reaches(withLeft)) {
+                node = left;
+            } else {
+                acc = std::move(withLeft);
+                node = left + 1;
+            }
+        }
+        return {node - leaves_, acc.count, acc.summary};
+    }
+
+    void rebuild() {
+        if (blocks_.empty()) {
+            tree_.clear();
+            leaves_ = 0;
+            return;
+        }
+        leaves_ = std::bit_ceil(blocks_.size());
+        tree_.assign(2 * leaves_, Node{});
+        for (std::size_t b = 0; b < blocks_.size(); ++b)
+            tree_[leaves_ + b] = Node{blocks_[b].summary, blocks_[b].items.size()};
+        for (std::size_t node = leaves_ - 1; node >= 1; --node) combine(node);
+    }
+
+    void combine(std::size_t node) {
+        Node& n = tree_[node];
+        n.summary = tree_[2 * node].summary;
+        n.summary += tree_[2 * node + 1].summary;
+        n.count = tree_[2 * node].count + tree_[2 * node + 1].count;
+    }
+
+    void updateLeaf(std::size_t block) {
+        if (block >= leaves_) return;
+        std::size_t node = leaves_ + block;
+        tree_[node] = Node{blocks_[block].summary, blocks_[block].items.size()};
+        for (node /= 2; node >= 1; node /= 2) combine(node);
+    }
+
+    void touch(std::size_t block) {
+        touchedFirst_ = std::min(touchedFirst_, block);
+        touchedLast_ = std::max(touchedLast_, block);
+    }
+
     static void summarize(Block& b) {
         b.summary = Summary{};
         for (const T& item : b.items) b.summary += Summary::of(item);
@@ -117,7 +213,6 @@ private:
     void resetHint() const {
         hintBlock_ = static_cast<std::size_t>(-1);
         hintFirst_ = 0;
-        totalDirty_ = true;
     }
 
     // Removes the items and returns where item `first` now is, which is where new items
@@ -138,6 +233,7 @@ private:
                 off = 0;
             } else {
                 summarize(blocks_[b]);
+                touch(b);
                 if (off == items.size()) {  // the range went on past this block's end
                     ++b;
                     off = 0;
@@ -168,6 +264,7 @@ private:
 
     // Splits an oversized block into blocks of the target size and summarizes them.
     void splitAndSummarize(std::size_t b) {
+        touch(b);
         if (blocks_[b].items.size() <= kMaxBlockSize) {
             summarize(blocks_[b]);
             mergeSmall(b);
@@ -201,12 +298,15 @@ private:
         dst.insert(dst.end(), std::make_move_iterator(src.begin()), std::make_move_iterator(src.end()));
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(right));
         summarize(blocks_[left]);
+        touch(left);
     }
 
     std::vector<Block> blocks_;
     std::size_t size_ = 0;
-    mutable Summary total_{};
-    mutable bool totalDirty_ = false;
+    std::vector<Node> tree_;  // node 1 is the root; leaf of block b at leaves_ + b
+    std::size_t leaves_ = 0;
+    std::size_t touchedFirst_ = 0;
+    std::size_t touchedLast_ = 0;
     mutable std::size_t hintBlock_ = static_cast<std::size_t>(-1);
     mutable std::size_t hintFirst_ = 0;
 };

@@ -80,13 +80,12 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
 
     const Font& font = layoutFont();
     if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
-    std::size_t remaining = paragraphs_.total().invalid;
-    std::size_t first = 0;
-    const auto& blocks = paragraphs_.blocks();
-    for (std::size_t b = 0; remaining > 0 && b < blocks.size(); first += blocks[b].items.size(), ++b) {
-        if (blocks[b].summary.invalid == 0) continue;
-        remaining -= blocks[b].summary.invalid;
-        paragraphs_.modifyBlock(b, [&](std::vector<ParagraphLayout>& items) {
+    // Straight to the blocks holding out-of-date paragraphs, through the summary tree.
+    for (;;) {
+        auto found = paragraphs_.find([](const Summary& s) { return s.invalid > 0; });
+        if (found.block >= paragraphs_.blocks().size()) break;
+        std::size_t first = found.itemsBefore;
+        paragraphs_.modifyBlock(found.block, [&](std::vector<ParagraphLayout>& items) {
             for (std::size_t k = 0; k < items.size(); ++k) {
                 if (items[k].valid) continue;
                 std::u16string_view text = storage_->paragraphAtIndex(first + k);
@@ -115,28 +114,60 @@ std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextC
     double row = std::floor(point.y / font.lineHeight());
     if (row >= static_cast<double>(paragraphs_.total().lineCount)) return storage_->length();
     auto line = static_cast<std::uint64_t>(row);
-    // Find the paragraph holding that line, block by block.
-    std::size_t paragraph = 0;
-    for (const auto& block : paragraphs_.blocks()) {
-        if (line >= block.summary.lineCount) {
-            line -= block.summary.lineCount;
-            paragraph += block.items.size();
-            continue;
-        }
-        for (const auto& item : block.items) {
-            if (line < item.lineCount) break;
-            line -= item.lineCount;
-            ++paragraph;
-        }
-        break;
+    // The paragraph holding that line, through the summary tree.
+    auto found = paragraphs_.find([&](const Summary& s) { return s.lineCount > line; });
+    line -= found.before.lineCount;
+    std::size_t paragraph = found.itemsBefore;
+    for (const auto& item : paragraphs_.blocks()[found.block].items) {
+        if (line < item.lineCount) break;
+        line -= item.lineCount;
+        ++paragraph;
     }
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < paragraph; ++i) start += storage_->paragraphAtIndex(i).size();
+    std::size_t start = storage_->paragraphStart(paragraph);
     std::u16string_view text = storage_->paragraphAtIndex(paragraph);
     text.remove_suffix(paragraphTerminatorLength(text));
     double x = point.x - container.effectiveLineFragmentPadding();
     if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
     return start + layouter_->characterIndexAtPoint(text, font, lineWidth_, static_cast<std::uint32_t>(line), x);
+}
+
+void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
+                                                 const std::function<bool(const LineFragment&)>& body) {
+    if (!holdsText(container)) return;
+    ensureLayoutForTextContainer(container);
+    const Font& font = layoutFont();
+    const double lineHeight = font.lineHeight();
+    const std::uint64_t lines = paragraphs_.total().lineCount;
+    double top = std::max(0.0, rect.origin.y);
+    double bottom = rect.origin.y + rect.size.height;
+    if (!(lineHeight > 0) || !(bottom > top) || !(top < static_cast<double>(lines) * lineHeight)) return;
+    auto line = static_cast<std::uint64_t>(std::floor(top / lineHeight));
+    auto found = paragraphs_.find([&](const Summary& s) { return s.lineCount > line; });
+    std::uint64_t paragraphFirstLine = found.before.lineCount;
+    std::size_t paragraph = found.itemsBefore;
+    for (const auto& item : paragraphs_.blocks()[found.block].items) {
+        if (line < paragraphFirstLine + item.lineCount) break;
+        paragraphFirstLine += item.lineCount;
+        ++paragraph;
+    }
+    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
+    const double padding = container.effectiveLineFragmentPadding();
+    std::size_t paragraphStart = storage_->paragraphStart(paragraph);
+    for (; paragraph < storage_->paragraphCount(); ++paragraph) {
+        std::u16string_view full = storage_->paragraphAtIndex(paragraph);
+        std::u16string_view text = full.substr(0, full.size() - paragraphTerminatorLength(full));
+        std::vector<std::size_t> starts = layouter_->lineStarts(text, font, lineWidth_);
+        for (std::size_t k = line - paragraphFirstLine; k < starts.size(); ++k, ++line) {
+            double y = static_cast<double>(line) * lineHeight;
+            if (y >= bottom) return;
+            std::size_t end = k + 1 < starts.size() ? starts[k + 1] : full.size();
+            LineFragment fragment{paragraph, paragraphStart + starts[k], end - starts[k],
+                                  {{padding, y}, {std::max(0.0, lineWidth_), lineHeight}}};
+            if (!body(fragment)) return;
+        }
+        paragraphFirstLine = line;
+        paragraphStart += full.size();
+    }
 }
 
 }  // namespace vlm::appkit

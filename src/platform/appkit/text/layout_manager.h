@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace vlm::appkit {
 
 class ParagraphLayouter;
 class TextStorage;
+
+// One laid-out line, as drawing needs it.
+struct LineFragment {
+    std::size_t paragraph = 0;       // index of its paragraph in the storage
+    std::size_t characterIndex = 0;  // offset of its first code unit in the text
+    std::size_t length = 0;          // its code units, hanging white space and paragraph break included
+    foundation::Rect rect;           // in the container (y down from its top): full usable width, one line tall
+};
 
 // Lays out the text of its storage in its first text container (later containers stay empty)
 // and answers the rectangle the text uses there. Layout is lazy and incremental: it keeps, per
@@ -43,6 +52,11 @@ public:
     // The index of the character boundary nearest to a point of the container (y down from
     // its top): a point above the text gives the start, below the last line the end.
     std::size_t characterIndexForPoint(foundation::Point point, TextContainer& container);
+    // Calls `body` with each line that meets the vertical band of `rect` (container
+    // coordinates, y down), top down, until it answers false. Finding the first line costs
+    // O(log n) through the summary tree; each line after it costs its paragraph's layout.
+    void enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
+                                      const std::function<bool(const LineFragment&)>& body);
     // Drops the lines that a new usable width may change.
     void textContainerChangedGeometry(TextContainer& container);
 

@@ -32,6 +32,12 @@ ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font&
     return layoutLines(text, font, lineWidth, nullptr);
 }
 
+std::vector<std::size_t> ParagraphLayouter::lineStarts(std::u16string_view text, const Font& font, double lineWidth) {
+    std::vector<std::size_t> starts;
+    layoutLines(text, font, lineWidth, &starts);
+    return starts;
+}
+
 std::size_t ParagraphLayouter::characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
                                                      std::uint32_t line, double x) {
     std::vector<std::size_t> starts;

@@ -32,6 +32,8 @@ public:
     // past the last line means the last) nearest to `x` points from the line's start.
     std::size_t characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
                                       std::uint32_t line, double x);
+    // The code unit offset, within `text`, at which each line starts (the first is 0).
+    std::vector<std::size_t> lineStarts(std::u16string_view text, const Font& font, double lineWidth);
 
 private:
     ParagraphMetrics layoutLines(std::u16string_view text, const Font& font, double lineWidth,

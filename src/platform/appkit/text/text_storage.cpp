@@ -5,6 +5,7 @@
 
 #include "platform/appkit/text/layout_manager.h"
 #include "platform/appkit/text/paragraph_breaks.h"
+#include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
 
@@ -24,6 +25,14 @@ std::u16string TextStorage::string() const {
     text.reserve(length_);
     for (const auto& block : paragraphs_.blocks())
         for (const auto& paragraph : block.items) text += paragraph;
+    return text;
+}
+
+std::string TextStorage::utf8String() const {
+    std::string text;
+    text.reserve(length_);
+    for (const auto& block : paragraphs_.blocks())
+        for (const auto& paragraph : block.items) foundation::appendUtf8(text, paragraph);
     return text;
 }
 
@@ -53,27 +62,31 @@ char16_t TextStorage::characterAtIndex(std::size_t index) const {
 void TextStorage::setFont(std::shared_ptr<const Font> font) {
     if (font == font_) return;
     font_ = std::move(font);
+    changes_.fontChanged = true;
     notifyEdited(0, paragraphs_.size(), paragraphs_.size());
 }
 
 std::size_t TextStorage::paragraphIndexAt(std::size_t offset, std::size_t& start) const {
-    std::size_t index = 0;
-    start = 0;
-    const auto& blocks = paragraphs_.blocks();
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        bool lastBlock = b + 1 == blocks.size();
-        if (!lastBlock && offset >= start + blocks[b].summary.length) {
-            start += blocks[b].summary.length;
-            index += blocks[b].items.size();
-            continue;
-        }
-        const auto& items = blocks[b].items;
-        for (std::size_t k = 0; k < items.size(); ++k, ++index) {
-            if (offset < start + items[k].size() || k + 1 == items.size()) return index;
-            start += items[k].size();
-        }
+    auto found = paragraphs_.find([&](const LengthSummary& s) { return s.length > offset; });
+    if (found.block >= paragraphs_.blocks().size()) {
+        // The end of the text belongs to the last paragraph.
+        std::size_t last = paragraphs_.size() - 1;
+        start = length_ - paragraphs_[last].size();
+        return last;
     }
-    return index;  // not reached: there is always a paragraph
+    const auto& items = paragraphs_.blocks()[found.block].items;
+    start = found.before.length;
+    std::size_t k = 0;
+    for (; k + 1 < items.size() && offset >= start + items[k].size(); ++k) start += items[k].size();
+    return found.itemsBefore + k;
+}
+
+std::size_t TextStorage::paragraphStart(std::size_t index) const {
+    auto at = paragraphs_.locate(index);
+    std::size_t start = paragraphs_.prefix(at.block).before.length;
+    const auto& items = paragraphs_.blocks()[at.block].items;
+    for (std::size_t k = 0; k < at.offset; ++k) start += items[k].size();
+    return start;
 }
 
 void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text) {
@@ -81,6 +94,16 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
         throw std::out_of_range("text range {" + std::to_string(location) + ", " + std::to_string(length) +
                                 "} is outside a text of length " + std::to_string(length_));
     if (length == 0 && text.empty()) return;
+
+    std::size_t suffix = length_ - location - length;
+    if (changes_.clean) {
+        changes_.clean = false;
+        changes_.unchangedPrefix = location;
+        changes_.unchangedSuffix = suffix;
+    } else {
+        changes_.unchangedPrefix = std::min(changes_.unchangedPrefix, location);
+        changes_.unchangedSuffix = std::min(changes_.unchangedSuffix, suffix);
+    }
 
     std::size_t firstStart = 0, lastStart = 0;
     std::size_t first = paragraphIndexAt(location, firstStart);
@@ -113,11 +136,34 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
 }
 
 void TextStorage::setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font) {
-    std::size_t removed = paragraphs_.size();
-    paragraphs_.assign(splitParagraphs(text, true));
-    length_ = text.size();
-    font_ = std::move(font);
-    notifyEdited(0, removed, paragraphs_.size());
+    // The common beginning, paragraph by paragraph, then the common end.
+    const std::size_t limit = std::min(length_, text.size());
+    std::size_t prefix = 0;
+    for (std::size_t i = 0; i < paragraphs_.size() && prefix < limit; ++i) {
+        std::u16string_view p = paragraphs_[i];
+        std::size_t n = std::min(p.size(), limit - prefix);
+        std::u16string_view q = text.substr(prefix, n);
+        std::size_t same = n;
+        if (!(n == p.size() && p == q))
+            same = static_cast<std::size_t>(std::mismatch(q.begin(), q.end(), p.begin()).first - q.begin());
+        prefix += same;
+        if (same < p.size()) break;
+    }
+    std::size_t suffix = 0;
+    for (std::size_t i = paragraphs_.size(); i-- > 0 && prefix + suffix < limit;) {
+        std::u16string_view p = paragraphs_[i];
+        std::size_t n = std::min(p.size(), limit - prefix - suffix);
+        std::u16string_view q = text.substr(text.size() - suffix - n, n);
+        std::u16string_view tail = p.substr(p.size() - n);
+        std::size_t same = n;
+        if (!(n == p.size() && tail == q))
+            same = static_cast<std::size_t>(std::mismatch(q.rbegin(), q.rend(), tail.rbegin()).first - q.rbegin());
+        suffix += same;
+        if (same < p.size()) break;
+    }
+    if (prefix + suffix < length_ || prefix + suffix < text.size())
+        replaceCharactersInRange(prefix, length_ - prefix - suffix, text.substr(prefix, text.size() - prefix - suffix));
+    setFont(std::move(font));
 }
 
 void TextStorage::addLayoutManager(std::shared_ptr<LayoutManager> layoutManager) {

@@ -29,6 +29,9 @@ public:
     TextStorage& operator=(const TextStorage&) = delete;
 
     std::u16string string() const;
+    // The whole text in UTF-8, converted straight from the paragraphs (one pass, no UTF-16
+    // copy of the text on the way).
+    std::string utf8String() const;
     std::size_t length() const { return length_; }
     // The code units of a range; costs the size of the range plus the paragraphs before it
     // in block steps, not a copy of the text. Throws std::out_of_range like the edits do.
@@ -42,8 +45,22 @@ public:
     // Replaces `length` code units at `location` with `text`. Throws std::out_of_range when
     // the range does not lie within the text; nothing changes then.
     void replaceCharactersInRange(std::size_t location, std::size_t length, std::u16string_view text);
-    // Replaces the whole contents and the font.
+    // Replaces the whole contents and the font. Only what differs is replaced: the common
+    // beginning and end of the old and new text stay, and so do their layouts.
     void setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font);
+
+    // What changed since markChangesSeen() (or since creation): unless `clean`, the text
+    // still begins with `unchangedPrefix` and ends with `unchangedSuffix` code units of the
+    // text it had then, and everything between may differ. A copy kept in step can follow
+    // by replacing only that middle.
+    struct Changes {
+        bool clean = true;
+        bool fontChanged = false;
+        std::size_t unchangedPrefix = 0;
+        std::size_t unchangedSuffix = 0;
+    };
+    const Changes& changesSinceMark() const { return changes_; }
+    void markChangesSeen() { changes_ = Changes{}; }
 
     // The storage owns its layout managers; a manager attached to another storage moves here.
     void addLayoutManager(std::shared_ptr<LayoutManager> layoutManager);
@@ -54,6 +71,11 @@ public:
     // break and may be empty). Walking them in order is O(1) per step.
     std::size_t paragraphCount() const { return paragraphs_.size(); }
     std::u16string_view paragraphAtIndex(std::size_t index) const { return paragraphs_[index]; }
+    // The offset of a paragraph's first code unit (index < paragraphCount()); O(log n).
+    std::size_t paragraphStart(std::size_t index) const;
+    // Index of the paragraph holding `offset` (offset <= length()); the end of the text
+    // belongs to the last paragraph. `start` receives that paragraph's first offset. O(log n).
+    std::size_t paragraphIndexAt(std::size_t offset, std::size_t& start) const;
 
 private:
     struct LengthSummary {
@@ -65,14 +87,12 @@ private:
         }
     };
 
-    // Index of the paragraph holding `offset` (offset <= length()); the end of the text
-    // belongs to the last paragraph. `start` receives that paragraph's first offset.
-    std::size_t paragraphIndexAt(std::size_t offset, std::size_t& start) const;
     void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
 
     BlockList<std::u16string, LengthSummary> paragraphs_;
     std::size_t length_ = 0;
     std::shared_ptr<const Font> font_;
+    Changes changes_;
     std::vector<std::shared_ptr<LayoutManager>> layoutManagers_;
 };
 

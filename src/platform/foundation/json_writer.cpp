@@ -1,0 +1,173 @@
+#include "platform/foundation/json_writer.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vlm::foundation {
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether any of the eight bytes needs a look: a control character, a quote, a backslash or
+// a byte of a multi-byte sequence (checked for validity).
+bool needsLook(std::uint64_t w) {
+    std::uint64_t control = (w - kOnes * 0x20) & ~w;
+    std::uint64_t quote = w ^ (kOnes * '"');
+    std::uint64_t backslash = w ^ (kOnes * '\\');
+    std::uint64_t zeroQuote = (quote - kOnes) & ~quote;
+    std::uint64_t zeroBackslash = (backslash - kOnes) & ~backslash;
+    return ((control | zeroQuote | zeroBackslash) & kHighs) != 0 || (w & kHighs) != 0;
+}
+
+// The UTF-8 sequence at `i`: its length when it is valid; otherwise, as a negative number,
+// the length of its longest valid beginning (at least one byte), which becomes one U+FFFD.
+std::ptrdiff_t sequenceAt(std::string_view s, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b0 = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, low = b0 == 0xF0 ? 0x90 : 0x80, high = b0 == 0xF4 ? 0x8F : 0xBF;
+    else return -1;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= s.size()) return -static_cast<std::ptrdiff_t>(k);
+        unsigned char b = byte(i + k);
+        if (b < low || b > high) return -static_cast<std::ptrdiff_t>(k);
+        low = 0x80, high = 0xBF;
+    }
+    return static_cast<std::ptrdiff_t>(length);
+}
+
+void appendNumber(std::string& out, const Value& v) {
+    if (v.isInt()) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, v.asInt());
+        out.append(buffer, result.ptr);
+    } else {
+        // The JSON library's own number text, so that both writers agree to the digit.
+        out += nlohmann::ordered_json(v.asNumber()).dump();
+    }
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    // Room for the text, its quotes and the few characters that usually follow it, so that a
+    // long string is not copied again when the message around it is closed.
+    out.reserve(out.size() + text.size() + 64);
+    out += '"';
+    std::size_t i = 0, run = 0;  // [run, i) is copied as it is
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, sizeof w);
+            if (!needsLook(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t skip = 1;
+        if (c >= 0x80) {
+            std::ptrdiff_t length = sequenceAt(text, i);
+            if (length > 0) {
+                i += static_cast<std::size_t>(length);
+                continue;
+            }
+            skip = static_cast<std::size_t>(-length);
+        }
+        out.append(text, run, i - run);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += "\xEF\xBF\xBD";  // bytes that begin no valid sequence
+                }
+        }
+        i += skip;
+        run = i;
+    }
+    out.append(text, run, n - run);
+    out += '"';
+}
+
+void appendJson(std::string& out, const Value& value) {
+    // The containers being written, each with the index of its next element.
+    using Entries = decltype(std::declval<const Dictionary&>().begin());
+    struct Frame {
+        const Value* container;
+        std::size_t next;
+        Entries entry;  // dictionaries: the next entry
+    };
+    std::vector<Frame> stack;
+    const Value* current = &value;
+    for (;;) {
+        if (current) {
+            switch (current->type()) {
+                case Value::Type::Null: out += "null"; break;
+                case Value::Type::Bool: out += current->asBool() ? "true" : "false"; break;
+                case Value::Type::Int:
+                case Value::Type::Double: appendNumber(out, *current); break;
+                case Value::Type::String: appendJsonString(out, current->asString()); break;
+                case Value::Type::Array:
+                    out += '[';
+                    stack.push_back({current, 0, {}});
+                    break;
+                case Value::Type::Dict:
+                    out += '{';
+                    stack.push_back({current, 0, current->asDict().begin()});
+                    break;
+            }
+            current = nullptr;
+        }
+        if (stack.empty()) return;
+        Frame& top = stack.back();
+        if (top.container->isArray()) {
+            const Array& a = top.container->asArray();
+            if (top.next == a.size()) {
+                out += ']';
+                stack.pop_back();
+                continue;
+            }
+            if (top.next > 0) out += ',';
+            current = &a[top.next++];
+        } else {
+            if (top.entry == top.container->asDict().end()) {
+                out += '}';
+                stack.pop_back();
+                continue;
+            }
+            if (top.next++ > 0) out += ',';
+            const auto& entry = *top.entry++;
+            appendJsonString(out, entry.first);
+            out += ':';
+            current = &entry.second;
+        }
+    }
+}
+
+}  // namespace vlm::foundation
