@@ -43,6 +43,8 @@ std::shared_ptr<appkit::Window> AppDelegate::createMainWindow() {
                                     appkit::BackingStore::Buffered, false);
     w->setTitle(module);
     w->setAutorecalculatesKeyViewLoop(true);
+    // On this desktop the application's menus live in a bar atop each main window.
+    w->setShowsMenuBar(true);
     auto controller = std::make_shared<appkit::ViewController>(rootView);
     rootView->setFrame(foundation::makeRect(0, 0, kMainWindowWidth, kMainWindowHeight));
     rootView->setAutoresizingMask(appkit::kViewWidthSizable | appkit::kViewHeightSizable);

@@ -126,6 +126,9 @@ TEST_F(FrameTest, RelayRunsOnlyWhileTheJavaScriptSideListens) {
     auto& distributed = NotificationCenter::distributedCenter();
     auto post = [&] { center.post(vocab::kTabStripStyleDidChange, nullptr, Value(Dictionary{{"style", "codeTabs"}})); };
 
+    // The toolkit itself watches the theme and colours to repaint; the module adds its own.
+    const auto colourWatchers = center.observerCount("NSSystemColorsDidChangeNotification");
+    const auto themeWatchers = distributed.observerCount("AppleInterfaceThemeChangedNotification");
     post();
     center.post(vocab::kOpenGlobalSettings);
     settle();
@@ -134,8 +137,8 @@ TEST_F(FrameTest, RelayRunsOnlyWhileTheJavaScriptSideListens) {
     EXPECT_TRUE(events().empty()) << "nothing is queued for a later listener";
     EXPECT_TRUE(windows().empty());
     EXPECT_EQ(center.observerCount(vocab::kTabStripStyleDidChange), 1u);
-    EXPECT_EQ(center.observerCount("NSSystemColorsDidChangeNotification"), 1u);
-    EXPECT_EQ(distributed.observerCount("AppleInterfaceThemeChangedNotification"), 1u);
+    EXPECT_EQ(center.observerCount("NSSystemColorsDidChangeNotification"), colourWatchers + 1);
+    EXPECT_EQ(distributed.observerCount("AppleInterfaceThemeChangedNotification"), themeWatchers + 1);
 
     post();
     settle();
@@ -146,7 +149,7 @@ TEST_F(FrameTest, RelayRunsOnlyWhileTheJavaScriptSideListens) {
     settle();
     EXPECT_EQ(events().size(), 1u);
     EXPECT_EQ(center.observerCount(vocab::kTabStripStyleDidChange), 0u);
-    EXPECT_EQ(distributed.observerCount("AppleInterfaceThemeChangedNotification"), 0u);
+    EXPECT_EQ(distributed.observerCount("AppleInterfaceThemeChangedNotification"), themeWatchers);
     // Hiding is watched whatever the listeners.
     EXPECT_EQ(center.observerCount(appkit::kApplicationWillHideNotification), 1u);
     EXPECT_EQ(center.observerCount(appkit::kApplicationDidUnhideNotification), 1u);

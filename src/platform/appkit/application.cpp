@@ -1,16 +1,59 @@
 #include "platform/appkit/application.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/appkit/main_menu_loader.h"
+#include "platform/appkit/menu_tracker.h"
 #include "platform/appkit/popover.h"
+#include "platform/appkit/popup_window.h"
+#include "platform/appkit/presenter.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/process_info.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace vlm::appkit {
 
 Application& Application::shared() { return *sharedPointer(); }
+
+namespace {
+constexpr const char* kThemeChangedNotification = "AppleInterfaceThemeChangedNotification";
+constexpr const char* kSystemColorsChangedNotification = "NSSystemColorsDidChangeNotification";
+
+void repaintAllWindows() {
+    auto repaint = [] {
+        for (auto& window : Application::shared().windows()) window->setNeedsDisplay();
+    };
+    auto& main = dispatch::MainQueue::shared();
+    if (main.isMainThread())
+        repaint();
+    else
+        main.async(repaint);
+}
+}  // namespace
+
+Application::Application() {
+    auto callback = [](const foundation::Notification&) { repaintAllWindows(); };
+    foundation::NotificationCenter::distributedCenter().addObserver(this, kThemeChangedNotification, nullptr, callback);
+    foundation::NotificationCenter::defaultCenter().addObserver(this, kSystemColorsChangedNotification, nullptr,
+                                                                 callback);
+}
+
+Application::~Application() {
+    foundation::NotificationCenter::distributedCenter().removeObserver(this);
+    foundation::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<const Appearance> Application::effectiveAppearance() const {
+    static const auto aqua = std::make_shared<const Appearance>("NSAppearanceNameAqua");
+    static const auto darkAqua = std::make_shared<const Appearance>("NSAppearanceNameDarkAqua");
+    auto style = foundation::UserDefaults::standard().objectForKey("AppleInterfaceStyle");
+    if (!style || !style->isString()) return aqua;
+    std::string lower = style->asString();
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("dark") != std::string::npos ? darkAqua : aqua;
+}
 
 std::shared_ptr<Application> Application::sharedPointer() {
     static std::shared_ptr<Application> app = std::make_shared<Application>();
@@ -55,16 +98,20 @@ void Application::terminate() {
 }
 
 void Application::sendEvent(const Event& event) {
-    bool mouseDown = event.type == EventType::LeftMouseDown || event.type == EventType::RightMouseDown ||
-                     event.type == EventType::OtherMouseDown;
+    auto popup = event.popup.lock();
     // A press in a window is outside every popover: transient ones close.
-    if (mouseDown)
+    if (event.isMouseDown() && !popup)
         for (auto& popover : Popover::popovers()) popover->dismissByClickOutside();
     auto previous = currentEvent_;
     currentEvent_ = event;
     auto window = event.window.lock();
     if (!window) window = keyWindow();
-    if (window) window->sendEvent(event);
+    // While a menu is open it has the keyboard.
+    bool keyForMenu = event.type == EventType::KeyDown && MenuTracker::shared().handleKeyDown(event);
+    if (popup)
+        popup->sendEvent(event);
+    else if (window && !keyForMenu)
+        window->sendEvent(event);
     currentEvent_ = previous;
 }
 
@@ -134,19 +181,28 @@ void Application::removeWindow(const Window* window) {
 void Application::windowOrderedOut(const Window* window) { removeWindow(window); }
 void Application::windowClosed(const Window* window) { removeWindow(window); }
 
-void Application::setKeyWindow(const std::shared_ptr<Window>& window) { keyWindow_ = window; }
-
-void Application::chooseNextKeyWindow() {
-    keyWindow_.reset();
-    for (auto& w : windows_) {
-        if (w->isVisible() && w->canBecomeKeyWindow()) {
-            keyWindow_ = w;
-            return;
-        }
+void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
+    auto previous = keyWindow_.lock();
+    keyWindow_ = window;
+    if (previous == window) return;
+    if (auto* presenter = currentPresenter()) {
+        if (previous) presenter->windowChanged(*previous, WindowChange::Key);
+        if (window) presenter->windowChanged(*window, WindowChange::Key);
     }
 }
 
+void Application::chooseNextKeyWindow() {
+    for (auto& w : windows_) {
+        if (w->isVisible() && w->canBecomeKeyWindow()) {
+            setKeyWindow(w);
+            return;
+        }
+    }
+    setKeyWindow(nullptr);
+}
+
 void Application::resetForTesting() {
+    MenuTracker::shared().close();
     windows_.clear();
     keyWindow_.reset();
     mainMenu_.reset();

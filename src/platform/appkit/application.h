@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/color.h"
 #include "platform/appkit/event.h"
 #include "platform/appkit/menu.h"
 #include "platform/appkit/responder.h"
@@ -36,6 +37,9 @@ public:
 // key window, activation, hiding, the event being handled, and target-action dispatch.
 class Application : public Responder {
 public:
+    Application();
+    ~Application() override;
+
     static Application& shared();
     static std::shared_ptr<Application> sharedPointer();
 
@@ -58,7 +62,12 @@ public:
     void finishLaunching();
     void terminate();
 
-    // Delivers an event to its window, as the current event while it is handled.
+    // The appearance windows draw in: dark when the system-wide interface style says so.
+    // A change of style or of the system colours repaints every window.
+    std::shared_ptr<const Appearance> effectiveAppearance() const;
+
+    // Delivers an event to its window (or the popup it is over), as the current event
+    // while it is handled.
     void sendEvent(const Event& event);
     std::optional<Event> currentEvent() const { return currentEvent_; }
 

@@ -9,6 +9,7 @@
 namespace vlm::appkit {
 
 class Window;
+class PopupWindow;
 using foundation::Point;
 
 enum class EventType {
@@ -23,6 +24,8 @@ enum class EventType {
     OtherMouseDragged,
     KeyDown,
     KeyUp,
+    MouseMoved,   // the pointer moved with no button down
+    ScrollWheel,  // deltaX / deltaY in points, positive to the right and down
 };
 
 // Modifier flags, with the platform's bit values.
@@ -45,6 +48,7 @@ enum KeyCode : std::uint16_t {
     kKeyCodeRightArrow = 124,
     kKeyCodeDownArrow = 125,
     kKeyCodeUpArrow = 126,
+    kKeyCodeF10 = 109,
     kKeyCodeOther = 0xFFFF,
 };
 
@@ -57,9 +61,20 @@ struct Event {
     std::uint16_t keyCode = kKeyCodeOther;
     std::u16string characters;   // for key events
     bool isARepeat = false;
+    double deltaX = 0;           // for scroll wheel events
+    double deltaY = 0;
     std::weak_ptr<Window> window;
+    // Set when the pointer is over a popup of the window: the location is then in the
+    // popup's base coordinates.
+    std::weak_ptr<PopupWindow> popup;
 
     bool isMouse() const { return type != EventType::KeyDown && type != EventType::KeyUp; }
+    bool isMouseDown() const {
+        return type == EventType::LeftMouseDown || type == EventType::RightMouseDown || type == EventType::OtherMouseDown;
+    }
+    bool isMouseUp() const {
+        return type == EventType::LeftMouseUp || type == EventType::RightMouseUp || type == EventType::OtherMouseUp;
+    }
     bool hasModifier(std::uint32_t flag) const { return (modifierFlags & flag) != 0; }
 };
 

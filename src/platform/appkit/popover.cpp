@@ -1,8 +1,14 @@
 #include "platform/appkit/popover.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <atomic>
 
+#include "platform/appkit/popover_frame_view.h"
+#include "platform/appkit/popup_window.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 
 namespace vlm::appkit {
@@ -35,6 +41,7 @@ void Popover::setContentViewController(std::shared_ptr<ViewController> controlle
 void Popover::setContentSize(foundation::Size size) {
     contentSize_ = size;
     if (auto view = contentViewController_ ? contentViewController_->view() : nullptr) view->setFrameSize(size);
+    if (popup_) placePopup();
 }
 
 void Popover::showRelativeToRect(foundation::Rect rect, const std::shared_ptr<View>& view, RectEdge preferredEdge) {
@@ -42,15 +49,87 @@ void Popover::showRelativeToRect(foundation::Rect rect, const std::shared_ptr<Vi
     positioningView_ = view;
     positioningRect_ = rect;
     preferredEdge_ = preferredEdge;
-    if (shown_) return;
-    shown_ = true;
-    liveList().push_back(self<Popover>());
+    if (!shown_) {
+        shown_ = true;
+        liveList().push_back(self<Popover>());
+    }
+    placePopup();
+}
+
+namespace {
+
+// A rectangle of a view in screen coordinates, through its window or the popup it is in.
+std::optional<foundation::Rect> screenRectOf(const View& view, foundation::Rect rect) {
+    auto window = view.window();
+    if (!window) return std::nullopt;
+    Point a = view.convertPointToView(rect.origin, nullptr);
+    Point b = view.convertPointToView(Point{rect.maxX(), rect.maxY()}, nullptr);
+    Point origin = window->contentRect().origin;
+    if (auto popup = window->popupHolding(view)) origin = popup->frame().origin;
+    return foundation::makeRect(origin.x + std::min(a.x, b.x), origin.y + std::min(a.y, b.y), std::abs(b.x - a.x),
+                                std::abs(b.y - a.y));
+}
+
+}  // namespace
+
+void Popover::placePopup() {
+    auto anchor = positioningView_.lock();
+    auto content = contentViewController_ ? contentViewController_->view() : nullptr;
+    auto anchorRect = anchor ? screenRectOf(*anchor, positioningRect_) : std::nullopt;
+    if (!anchorRect || !content || !shown_) return;
+    using Side = PopoverFrameView::ArrowSide;
+    // The preferred edge is in the anchor's coordinates: in a flipped view MaxY is its bottom.
+    bool flipped = anchor->isFlipped();
+    Side side = Side::Top;  // the bubble below the anchor, its arrow on top
+    switch (preferredEdge_) {
+        case RectEdge::MinX: side = Side::Right; break;
+        case RectEdge::MaxX: side = Side::Left; break;
+        case RectEdge::MinY: side = flipped ? Side::Bottom : Side::Top; break;
+        case RectEdge::MaxY: side = flipped ? Side::Top : Side::Bottom; break;
+    }
+    Size size = PopoverFrameView::frameSizeForContent(contentSize_, side);
+    Rect screen = Screen::frame();
+    Rect a = *anchorRect;
+    // Turned to the other side when it would leave the screen there.
+    if (side == Side::Top && a.minY() - size.height < screen.minY()) side = Side::Bottom;
+    else if (side == Side::Bottom && a.maxY() + size.height > screen.maxY()) side = Side::Top;
+    else if (side == Side::Left && a.maxX() + size.width > screen.maxX()) side = Side::Right;
+    else if (side == Side::Right && a.minX() - size.width < screen.minX()) side = Side::Left;
+    size = PopoverFrameView::frameSizeForContent(contentSize_, side);
+    double shadow = PopoverFrameView::kShadow;
+    Rect frame;
+    if (side == Side::Top || side == Side::Bottom) {
+        double x = std::clamp(a.midX() - size.width / 2, screen.minX(), std::max(screen.minX(), screen.maxX() - size.width));
+        double y = side == Side::Top ? a.minY() - size.height + shadow : a.maxY() - shadow;
+        frame = foundation::makeRect(x, y, size.width, size.height);
+    } else {
+        double y = std::clamp(a.midY() - size.height / 2, screen.minY(), std::max(screen.minY(), screen.maxY() - size.height));
+        double x = side == Side::Left ? a.maxX() - shadow : a.minX() - size.width + shadow;
+        frame = foundation::makeRect(x, y, size.width, size.height);
+    }
+    double arrowOffset = side == Side::Top || side == Side::Bottom ? a.midX() - frame.minX() : frame.maxY() - a.midY();
+    auto frameView = std::make_shared<PopoverFrameView>(side, arrowOffset);
+    frameView->setFrame(Rect{{0, 0}, size});
+    Rect inFrame = PopoverFrameView::contentRectInFrame(contentSize_, side);
+    content->setFrame(inFrame);
+    frameView->addSubview(content);
+    closePopup();
+    popup_ = PopupWindow::create(PopupKind::Popover, anchor->window(), frame, frameView);
+    popup_->show();
+}
+
+void Popover::closePopup() {
+    if (!popup_) return;
+    auto popup = std::move(popup_);
+    popup_.reset();
+    popup->close();
 }
 
 void Popover::performClose() {
     if (!shown_) return;
     shown_ = false;
     closing_ = true;
+    closePopup();
     // The close animation: the did-close callback comes two turns of the main loop later.
     auto popover = self<Popover>();
     auto& main = dispatch::MainQueue::shared();

@@ -11,6 +11,7 @@
 namespace vlm::appkit {
 
 class Popover;
+class PopupWindow;
 
 inline constexpr const char* kPopoverDidCloseNotification = "NSPopoverDidCloseNotification";
 
@@ -29,9 +30,9 @@ public:
     virtual void popoverDidClose(const foundation::Notification& /*notification*/) {}
 };
 
-// A popover of the headless desktop: content held by a view controller, shown next to a
-// rectangle of an anchor view, closed with an animation. Nothing is drawn; a shown or
-// closing popover is kept alive by the process-wide list. Main thread only.
+// A popover: content held by a view controller, shown in a bubble next to a rectangle of
+// an anchor view, closed with an animation. A shown or closing popover is kept alive by the
+// process-wide list. Main thread only.
 class Popover : public foundation::Object {
 public:
     static std::shared_ptr<Popover> create();
@@ -76,8 +77,15 @@ public:
     static std::vector<std::shared_ptr<Popover>> popovers();
     static std::shared_ptr<Popover> popoverWithNumber(int number);
 
+    // The bubble it floats in while shown over its anchor's window (null when the anchor is
+    // in no window).
+    std::shared_ptr<PopupWindow> popup() const { return popup_; }
+
 private:
     void finishClose();
+    // Puts the content in a bubble next to the anchor, on the preferred side when it fits.
+    void placePopup();
+    void closePopup();
 
     int popoverNumber_;
     PopoverBehavior behavior_ = PopoverBehavior::ApplicationDefined;
@@ -89,6 +97,7 @@ private:
     RectEdge preferredEdge_ = RectEdge::MaxY;
     bool shown_ = false;
     bool closing_ = false;
+    std::shared_ptr<PopupWindow> popup_;
 };
 
 }  // namespace vlm::appkit

@@ -28,6 +28,8 @@ public:
     virtual void otherMouseDown(const Event& e) { if (auto n = nextResponder()) n->otherMouseDown(e); }
     virtual void otherMouseDragged(const Event& e) { if (auto n = nextResponder()) n->otherMouseDragged(e); }
     virtual void otherMouseUp(const Event& e) { if (auto n = nextResponder()) n->otherMouseUp(e); }
+    virtual void mouseMoved(const Event& e) { if (auto n = nextResponder()) n->mouseMoved(e); }
+    virtual void scrollWheel(const Event& e) { if (auto n = nextResponder()) n->scrollWheel(e); }
     virtual void keyDown(const Event& e) { if (auto n = nextResponder()) n->keyDown(e); }
     virtual void keyUp(const Event& e) { if (auto n = nextResponder()) n->keyUp(e); }
 

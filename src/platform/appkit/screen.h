@@ -4,11 +4,13 @@
 
 namespace vlm::appkit {
 
-// The one display of the headless desktop: 1920 × 1080 points, with the menu bar's 25
-// points at the top outside the visible frame.
+// The one display: 1920 × 1080 points unless a presenter reports the real screen's size.
+// The visible frame leaves 25 points at the top for the desktop's own bar. Main thread only.
 struct Screen {
-    static foundation::Rect frame() { return foundation::makeRect(0, 0, 1920, 1080); }
-    static foundation::Rect visibleFrame() { return foundation::makeRect(0, 0, 1920, 1055); }
+    static constexpr double kTopBarHeight = 25;
+    static foundation::Rect frame();
+    static foundation::Rect visibleFrame();
+    static void setSize(foundation::Size size);
 };
 
 }  // namespace vlm::appkit

@@ -1,6 +1,7 @@
 #include "platform/appkit/user_input.h"
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/popup_window.h"
 #include "platform/appkit/text_view.h"
 
 namespace vlm::appkit::user_input {
@@ -51,6 +52,7 @@ void sendMouse(View& view, EventType type, Point p, int button, std::uint32_t mo
     e.buttonNumber = button;
     e.modifierFlags = modifiers;
     e.window = window;
+    e.popup = window->popupHolding(view);
     Application::shared().sendEvent(e);
 }
 

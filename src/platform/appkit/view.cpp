@@ -13,7 +13,10 @@ View::~View() = default;
 
 void View::setFrame(Rect frame) {
     Size old = frame_.size;
+    if (frame_ != frame)
+        if (auto parent = superview()) parent->invalidateSubviewFrame(*this);
     frame_ = frame;
+    if (auto parent = superview()) parent->invalidateSubviewFrame(*this);
     if (old != frame.size) {
         resizeSubviewsWithOldSize(old);
         setNeedsLayout(true);
@@ -34,12 +37,14 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     view->setNextResponder(std::static_pointer_cast<Responder>(shared_from_this()));
     view->setWindowRecursively(window());
     setNeedsLayout(true);
+    invalidateSubviewFrame(*view);
 }
 
 void View::removeFromSuperview() {
     auto parent = superview();
     if (!parent) return;
     auto self = std::static_pointer_cast<View>(shared_from_this());
+    parent->invalidateSubviewFrame(*this);
     std::erase(parent->subviews_, self);
     superview_.reset();
     setNextResponder(nullptr);
@@ -123,6 +128,31 @@ std::shared_ptr<View> View::hitTest(Point pointInSuperview) {
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
         if (auto hit = (*it)->hitTest(local)) return hit;
     return std::static_pointer_cast<View>(shared_from_this());
+}
+
+void View::setBoundsOrigin(Point origin) {
+    if (boundsOrigin_ == origin) return;
+    boundsOrigin_ = origin;
+    setNeedsDisplay();
+}
+
+void View::setHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    if (auto parent = superview()) parent->invalidateSubviewFrame(*this);
+}
+
+void View::drawRect(GraphicsContext&, Rect) {}
+
+void View::setNeedsDisplay() { setNeedsDisplayInRect(bounds()); }
+
+void View::setNeedsDisplayInRect(Rect rect) {
+    if (rect.isEmpty()) return;
+    if (auto w = window()) w->viewNeedsDisplay(*this, rect);
+}
+
+void View::invalidateSubviewFrame(const View& subview) {
+    if (!hidden_) setNeedsDisplayInRect(subview.frame());
 }
 
 void View::setNeedsLayout(bool needs) {

@@ -13,6 +13,7 @@
 namespace vlm::appkit {
 
 class Window;
+class GraphicsContext;
 using foundation::Rect;
 using foundation::Size;
 
@@ -48,7 +49,7 @@ public:
     void setFrameOrigin(Point origin);
     void setFrameSize(Size size);
     Rect bounds() const { return Rect{boundsOrigin_, frame_.size}; }
-    void setBoundsOrigin(Point origin) { boundsOrigin_ = origin; }
+    void setBoundsOrigin(Point origin);
 
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -60,7 +61,7 @@ public:
     std::shared_ptr<Window> window() const { return window_.lock(); }
 
     bool isHidden() const { return hidden_; }
-    virtual void setHidden(bool hidden) { hidden_ = hidden; }
+    virtual void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
 
     unsigned autoresizingMask() const { return autoresizingMask_; }
@@ -110,6 +111,15 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
+    // Drawing. The view paints itself in its own coordinates (y down when it is flipped);
+    // `dirty` is the part of its bounds to paint, already clipped to. Subviews paint after,
+    // over it; hidden views are skipped. The default paints nothing.
+    virtual void drawRect(GraphicsContext& context, Rect dirty);
+    // Asks for the view's bounds (or a rectangle of them) to be painted again on the
+    // window's next display pass. A change of look calls this; nothing polls.
+    void setNeedsDisplay();
+    void setNeedsDisplayInRect(Rect rect);
+
     // Tells the view and its subtree which window they now belong to.
     void setWindowRecursively(const std::shared_ptr<Window>& window);
 
@@ -118,6 +128,8 @@ protected:
     void resizeSubviewsWithOldSize(Size oldSize);
 
 private:
+    // The subview's frame in this view's coordinates needs painting (it came, went or moved).
+    void invalidateSubviewFrame(const View& subview);
     void applyConstraints();
 
     Rect frame_;

@@ -1,9 +1,17 @@
 #include "platform/appkit/window.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cairo.h>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/view_tree_painter.h"
+#include "platform/appkit/menu_bar.h"
+#include "platform/appkit/menu_tracker.h"
+#include "platform/appkit/popup_window.h"
 #include "platform/appkit/screen.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/notification_center.h"
@@ -46,6 +54,13 @@ void Window::setContentView(const std::shared_ptr<View>& view) {
         view->setWindowRecursively(self());
         view->setNeedsLayout(true);
     }
+    setNeedsDisplay();
+}
+
+void Window::setTitle(std::string title) {
+    if (title_ == title) return;
+    title_ = std::move(title);
+    tellPresenter(WindowChange::Title);
 }
 
 void Window::setContentViewController(const std::shared_ptr<ViewController>& controller) {
@@ -55,10 +70,13 @@ void Window::setContentViewController(const std::shared_ptr<ViewController>& con
 
 void Window::setFrame(Rect frame) {
     Size oldContent = contentRect().size;
+    bool moved = frame_ != frame;
     frame_ = frame;
     Size newContent = contentRect().size;
     if (contentView_ && oldContent != newContent) contentView_->setFrame(Rect{{0, 0}, newContent});
+    if (oldContent != newContent) setNeedsDisplay();
     saveFrameIfNeeded();
+    if (moved) tellPresenter(WindowChange::Frame);
 }
 
 void Window::setContentSize(Size size) {
@@ -117,6 +135,7 @@ void Window::orderFront() {
     closed_ = false;
     visible_ = !miniaturized_ && !Application::shared().isHidden();
     Application::shared().windowOrderedFront(self());
+    tellPresenter(WindowChange::Visibility);
 }
 
 void Window::makeKeyWindow() {
@@ -133,6 +152,7 @@ void Window::orderOut() {
     ordered_ = false;
     visible_ = false;
     Application::shared().windowOrderedOut(this);
+    tellPresenter(WindowChange::Visibility);
 }
 
 void Window::miniaturize() {
@@ -141,6 +161,7 @@ void Window::miniaturize() {
     visible_ = false;
     ordered_ = true;
     Application::shared().windowMiniaturized(self());
+    tellPresenter(WindowChange::Visibility);
 }
 
 void Window::deminiaturize() {
@@ -158,6 +179,8 @@ void Window::close() {
     ordered_ = false;
     miniaturized_ = false;
     Application::shared().windowClosed(this);
+    for (auto& popup : std::vector<std::shared_ptr<PopupWindow>>(popups_)) popup->close();
+    tellPresenter(WindowChange::Closed);
 }
 
 void Window::performClose() {
@@ -222,6 +245,14 @@ void Window::deliverMouse(const Event& e, const std::shared_ptr<View>& target) {
 
 void Window::sendEvent(const Event& e) {
     if (closed_) return;
+    if (e.isMouse() && showsMenuBar_ && e.locationInWindow.y >= contentRect().size.height) {
+        // The menu bar is the window's own, above the content: no view sees the press.
+        if (e.type == EventType::LeftMouseDown) {
+            if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
+            MenuBar::pressAt(self(), e.locationInWindow.x);
+        }
+        return;
+    }
     if (!e.isMouse()) {
         auto responder = firstResponder();
         if (e.type == EventType::KeyDown)
@@ -230,6 +261,17 @@ void Window::sendEvent(const Event& e) {
             responder->keyUp(e);
         return;
     }
+    if (e.type == EventType::MouseMoved || e.type == EventType::ScrollWheel) {
+        // Not part of a press: the view under the pointer hears of it.
+        auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
+        if (!hit) return;
+        if (e.type == EventType::MouseMoved)
+            hit->mouseMoved(e);
+        else
+            hit->scrollWheel(e);
+        return;
+    }
+    if (e.isMouseDown()) MenuTracker::shared().close();
     bool down = e.type == EventType::LeftMouseDown || e.type == EventType::RightMouseDown ||
                 e.type == EventType::OtherMouseDown;
     bool up = e.type == EventType::LeftMouseUp || e.type == EventType::RightMouseUp ||
@@ -285,6 +327,175 @@ void Window::setNeedsLayout() {
     dispatch::MainQueue::shared().async([weak] {
         if (auto w = weak.lock()) w->layoutIfNeeded();
     });
+}
+
+void Window::setVisibleForHide(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    tellPresenter(WindowChange::Visibility);
+}
+
+void Window::tellPresenter(WindowChange change) {
+    if (auto* presenter = currentPresenter()) presenter->windowChanged(*this, change);
+}
+
+void Window::setShowsMenuBar(bool shows) {
+    if (showsMenuBar_ == shows) return;
+    showsMenuBar_ = shows;
+    setNeedsDisplay();
+    tellPresenter(WindowChange::Frame);
+}
+
+double Window::menuBarHeight() const { return showsMenuBar_ ? MenuBar::kHeight : 0; }
+
+Rect Window::surfaceFrame() const {
+    Rect content = contentRect();
+    return Rect{content.origin, {content.size.width, content.size.height + menuBarHeight()}};
+}
+
+void Window::setSurfaceFrame(Rect surface) {
+    double contentHeight = std::max(0.0, surface.size.height - menuBarHeight());
+    double titleBar = (styleMask_ & kWindowStyleTitled) ? kTitleBarHeight : 0;
+    setFrame(Rect{surface.origin, {surface.size.width, contentHeight + titleBar}});
+}
+
+Point Window::surfacePointToBase(Point p) const {
+    return Point{p.x, contentRect().size.height + menuBarHeight() - p.y};
+}
+
+Point Window::basePointToSurface(Point p) const {
+    return Point{p.x, contentRect().size.height + menuBarHeight() - p.y};
+}
+
+void Window::tellNeedsDisplay() {
+    if (toldNeedsDisplay_) return;
+    if (auto* presenter = currentPresenter()) {
+        toldNeedsDisplay_ = true;
+        presenter->windowNeedsDisplay(*this);
+    }
+}
+
+void Window::viewNeedsDisplay(View& view, Rect rect) {
+    if (closed_) return;
+    if (!everythingDirty_) {
+        constexpr std::size_t kMaxNotedViews = 256;
+        if (dirtyViews_.size() >= kMaxNotedViews) {
+            everythingDirty_ = true;
+            dirtyViews_.clear();
+        } else {
+            dirtyViews_.push_back({std::static_pointer_cast<View>(view.shared_from_this()), rect});
+        }
+    }
+    tellNeedsDisplay();
+}
+
+void Window::popupNeedsDisplay() { tellNeedsDisplay(); }
+
+void Window::setNeedsDisplay() {
+    everythingDirty_ = true;
+    dirtyViews_.clear();
+    tellNeedsDisplay();
+}
+
+void Window::menuBarNeedsDisplay() {
+    if (!showsMenuBar_) return;
+    placeDirtyViews();
+    backing_.invalidate(foundation::makeRect(0, 0, contentRect().size.width, menuBarHeight()));
+    tellNeedsDisplay();
+}
+
+bool Window::needsDisplay() const {
+    if (everythingDirty_ || !dirtyViews_.empty() || backing_.needsDisplay()) return true;
+    for (auto& popup : popups_)
+        if (popup->needsDisplay()) return true;
+    return false;
+}
+
+void Window::placeDirtyViews() {
+    Size content = contentRect().size;
+    backing_.setSize(static_cast<int>(std::ceil(content.width)),
+                     static_cast<int>(std::ceil(content.height + menuBarHeight())));
+    if (everythingDirty_) {
+        everythingDirty_ = false;
+        dirtyViews_.clear();
+        backing_.invalidateAll();
+        for (auto& popup : popups_) popup->invalidate(Rect{{0, 0}, popup->frame().size});
+        return;
+    }
+    for (auto& dirty : dirtyViews_) {
+        auto view = dirty.view.lock();
+        if (!view) continue;
+        std::shared_ptr<View> root = view;
+        while (auto parent = root->superview()) root = parent;
+        Rect r = dirty.rect;
+        Point a = view->convertPointToView(r.origin, nullptr);
+        Point b = view->convertPointToView(Point{r.maxX(), r.maxY()}, nullptr);
+        Rect base = foundation::makeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+        if (root == contentView_) {
+            Point topLeft = basePointToSurface(Point{base.minX(), base.maxY()});
+            backing_.invalidate(Rect{topLeft, base.size});
+            continue;
+        }
+        for (auto& popup : popups_)
+            if (popup->contentView() == root) popup->invalidate(base);
+    }
+    dirtyViews_.clear();
+}
+
+void Window::paintSurface(GraphicsContext& context) {
+    Size content = contentRect().size;
+    double bar = menuBarHeight();
+    if (auto background = Color::named("windowBackgroundColor"))
+        context.fillRect(foundation::makeRect(0, 0, content.width, content.height + bar), *background);
+    if (bar > 0) MenuBar::paint(context, *this);
+    if (!contentView_) return;
+    GraphicsStateGuard guard(context);
+    context.translate(0, bar);
+    context.flipWithinHeight(content.height);
+    paintViewTree(context, *contentView_, false);
+}
+
+std::vector<Rect> Window::displayIfNeeded() {
+    layoutIfNeeded();
+    placeDirtyViews();
+    toldNeedsDisplay_ = false;
+    std::vector<Rect> painted;
+    Application::shared().effectiveAppearance()->performAsCurrentDrawingAppearance([&] {
+        painted = backing_.display([this](GraphicsContext& context) { paintSurface(context); });
+    });
+    return painted;
+}
+
+Bitmap Window::snapshot() {
+    displayIfNeeded();
+    Bitmap out = backing_.bitmap().copy();
+    Rect surface = surfaceFrame();
+    cairo_t* cr = cairo_create(out.surface());
+    for (auto& popup : std::vector<std::shared_ptr<PopupWindow>>(popups_)) {
+        if (!popup->isShown()) continue;
+        popup->displayIfNeeded();
+        Rect f = popup->frame();
+        cairo_set_source_surface(cr, popup->bitmap().surface(), f.minX() - surface.minX(), surface.maxY() - f.maxY());
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    return out;
+}
+
+void Window::addPopup(const std::shared_ptr<PopupWindow>& popup) {
+    if (std::find(popups_.begin(), popups_.end(), popup) == popups_.end()) popups_.push_back(popup);
+}
+
+std::shared_ptr<PopupWindow> Window::popupHolding(const View& view) const {
+    const View* root = &view;
+    while (auto parent = root->superview()) root = parent.get();
+    for (auto& popup : popups_)
+        if (popup->contentView().get() == root) return popup;
+    return nullptr;
+}
+
+void Window::removePopup(const PopupWindow* popup) {
+    std::erase_if(popups_, [&](auto& p) { return p.get() == popup; });
 }
 
 void Window::layoutIfNeeded() {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/appkit/drawing/surface_backing.h"
+#include "platform/appkit/presenter.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/view_controller.h"
@@ -27,6 +29,8 @@ enum class BackingStore { Retained = 0, Nonretained = 1, Buffered = 2 };
 // A window of the headless desktop: real state (frame, order, key status, first responder,
 // miniaturisation), nothing drawn. The frame is in screen coordinates (origin bottom left);
 // a titled window's frame adds a 28-point title bar above its content.
+class PopupWindow;
+
 class Window : public Responder {
 public:
     static constexpr double kTitleBarHeight = 28;
@@ -40,7 +44,7 @@ public:
     int windowNumber() const { return windowNumber_; }
     unsigned styleMask() const { return styleMask_; }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title);
     const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
     void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
@@ -102,8 +106,44 @@ public:
     void setNeedsLayout();
     void layoutIfNeeded();
 
+    // What the window shows on a screen: the content, with the main menu's bar above it
+    // in a main window. Its frame in screen coordinates (origin bottom left) has the
+    // content's width and the content's height plus the bar's.
+    bool showsMenuBar() const { return showsMenuBar_; }
+    void setShowsMenuBar(bool shows);
+    double menuBarHeight() const;
+    Rect surfaceFrame() const;
+    // The user moved or resized the window on the screen: the content follows.
+    void setSurfaceFrame(Rect frame);
+    // A point of the surface (pixels from its top left) in window base coordinates, and back.
+    Point surfacePointToBase(Point surfacePoint) const;
+    Point basePointToSurface(Point basePoint) const;
+
+    // Drawing. A view's changed rectangle is noted now and placed on the next display pass,
+    // which paints only the dirty region of the window (and of its popups).
+    void viewNeedsDisplay(View& view, Rect rectInView);
+    void setNeedsDisplay();
+    void menuBarNeedsDisplay();
+    // One of its popups has something to paint (a presenter displays popups after their window).
+    void popupNeedsDisplay();
+    bool needsDisplay() const;
+    // Paints what is dirty; answers the painted rectangles in surface pixels. Dirty views
+    // inside popups are handed to them: display the popups after their window.
+    std::vector<Rect> displayIfNeeded();
+    // The window's pixels as they are after a display pass.
+    const Bitmap& bitmap() const { return backing_.bitmap(); }
+    // The window as a person sees it: its pixels with the popups that float over it.
+    Bitmap snapshot();
+
+    // Popups floating over the window, bottom to top (kept by PopupWindow).
+    const std::vector<std::shared_ptr<PopupWindow>>& popups() const { return popups_; }
+    void addPopup(const std::shared_ptr<PopupWindow>& popup);
+    void removePopup(const PopupWindow* popup);
+    // The shown popup whose view tree holds the view, or null (the view is in the content).
+    std::shared_ptr<PopupWindow> popupHolding(const View& view) const;
+
     // Application bookkeeping.
-    void setVisibleForHide(bool visible) { visible_ = visible; }
+    void setVisibleForHide(bool visible);
     void viewWillLeave(View* view);
 
     bool respondsToSelector(const std::string& selector) const override;
@@ -113,6 +153,10 @@ private:
     std::shared_ptr<Window> self() { return std::static_pointer_cast<Window>(shared_from_this()); }
     void saveFrameIfNeeded();
     void deliverMouse(const Event& event, const std::shared_ptr<View>& target);
+    void tellPresenter(WindowChange change);
+    void tellNeedsDisplay();
+    void placeDirtyViews();
+    void paintSurface(GraphicsContext& context);
 
     int windowNumber_;
     unsigned styleMask_;
@@ -133,6 +177,18 @@ private:
     std::string autosaveName_;
     std::weak_ptr<View> mouseTarget_;  // the view that got the mouse down, for drags and up
     std::vector<std::weak_ptr<GestureRecognizer>> trackingRecognizers_;
+
+    bool showsMenuBar_ = false;
+    SurfaceBacking backing_;
+    struct DirtyView {
+        std::weak_ptr<View> view;
+        Rect rect;
+    };
+    // Rectangles noted since the last pass; past a bound the whole window is repainted.
+    std::vector<DirtyView> dirtyViews_;
+    bool everythingDirty_ = true;
+    bool toldNeedsDisplay_ = false;
+    std::vector<std::shared_ptr<PopupWindow>> popups_;
 };
 
 }  // namespace vlm::appkit

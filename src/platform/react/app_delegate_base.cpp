@@ -51,6 +51,8 @@ void ReactAppDelegate::applicationDidFinishLaunching(const foundation::Notificat
                                     appkit::kWindowStyleTitled | appkit::kWindowStyleClosable |
                                         appkit::kWindowStyleMiniaturizable | appkit::kWindowStyleResizable);
     w->setTitle(moduleName);
+    // The application's main window carries the menu bar on this desktop.
+    w->setShowsMenuBar(true);
     rootView->setAutoresizingMask(appkit::kViewWidthSizable | appkit::kViewHeightSizable);
     w->setContentViewController(std::make_shared<appkit::ViewController>(rootView));
     // Centring moves the frame, which is then saved under the name too.

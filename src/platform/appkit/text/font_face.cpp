@@ -71,21 +71,25 @@ FontFace::~FontFace() {
     hb_blob_destroy(blob_);
 }
 
-void FontFace::shape(std::u16string_view text, std::vector<std::int32_t>& advances,
-                     std::vector<std::uint8_t>& clusterStarts) const {
-    advances.assign(text.size(), 0);
-    clusterStarts.assign(text.size(), 0);
-    if (text.empty()) return;
-
+unsigned FontFace::shapeIntoBuffer(std::u16string_view text) const {
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()), 0,
                         static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(font_, buffer, nullptr, 0);
+    return hb_buffer_get_length(buffer);
+}
 
-    unsigned count = 0;
-    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+void FontFace::shape(std::u16string_view text, std::vector<std::int32_t>& advances,
+                     std::vector<std::uint8_t>& clusterStarts) const {
+    advances.assign(text.size(), 0);
+    clusterStarts.assign(text.size(), 0);
+    if (text.empty()) return;
+
+    unsigned count = shapeIntoBuffer(text);
+    hb_buffer_t* buffer = threadBuffer();
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
     for (unsigned g = 0; g < count; ++g) {
         std::size_t cluster = infos[g].cluster;
@@ -93,6 +97,19 @@ void FontFace::shape(std::u16string_view text, std::vector<std::int32_t>& advanc
         advances[cluster] += positions[g].x_advance;
         clusterStarts[cluster] = 1;
     }
+}
+
+void FontFace::shapeGlyphs(std::u16string_view text, std::vector<Glyph>& glyphs) const {
+    glyphs.clear();
+    if (text.empty()) return;
+    unsigned count = shapeIntoBuffer(text);
+    hb_buffer_t* buffer = threadBuffer();
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, nullptr);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    glyphs.reserve(count);
+    for (unsigned g = 0; g < count; ++g)
+        glyphs.push_back(Glyph{infos[g].codepoint, infos[g].cluster, positions[g].x_advance, positions[g].x_offset,
+                               positions[g].y_offset});
 }
 
 }  // namespace vlm::appkit

@@ -38,8 +38,21 @@ public:
     void shape(std::u16string_view text, std::vector<std::int32_t>& advances,
                std::vector<std::uint8_t>& clusterStarts) const;
 
+    // One glyph of a shaped run, positions in font units.
+    struct Glyph {
+        std::uint32_t id = 0;
+        std::uint32_t cluster = 0;  // code unit offset in the text
+        std::int32_t xAdvance = 0;
+        std::int32_t xOffset = 0;
+        std::int32_t yOffset = 0;  // upwards
+    };
+    // Shapes `text` as `shape` does, answering the glyphs themselves (for drawing).
+    void shapeGlyphs(std::u16string_view text, std::vector<Glyph>& glyphs) const;
+
 private:
     FontFace() = default;
+    // Shapes into the calling thread's buffer; answers the glyph count.
+    unsigned shapeIntoBuffer(std::u16string_view text) const;
 
     std::string path_;
     std::string data_;  // the file's bytes; HarfBuzz reads from them in place

@@ -1,0 +1,95 @@
+// What the user sees: window pixels, the display, menus opened in the menu bar.
+#include "automation/host_access.h"
+#include "automation/op_registry.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/drawing/bitmap.h"
+#include "platform/appkit/menu_tracker.h"
+#include "platform/appkit/popover.h"
+#include "platform/appkit/popup_window.h"
+#include "platform/appkit/presenter.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "platform/foundation/base64.h"
+
+namespace vlm::automation {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+namespace {
+
+bool present(const Dictionary& params, const char* key) {
+    const Value* v = params.find(key);
+    return v && !v->isNull();
+}
+
+appkit::Bitmap popoverPixels(std::int64_t id) {
+    auto popover = id > 0 && id <= INT32_MAX ? appkit::Popover::popoverWithNumber(static_cast<int>(id)) : nullptr;
+    if (!popover || !popover->popup()) throw OpError("not_found", "no popover " + std::to_string(id) + " on screen");
+    popover->popup()->owner()->displayIfNeeded();
+    popover->popup()->displayIfNeeded();
+    return popover->popup()->bitmap().copy();
+}
+
+void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    appkit::Bitmap pixels = present(params, "popover")
+                                ? popoverPixels(requireInt(params, "popover"))
+                                : windowWithId(requireInt(params, "window"))->snapshot();
+    Dictionary result;
+    result.set("width", pixels.width());
+    result.set("height", pixels.height());
+    if (present(params, "path")) {
+        auto path = requireString(params, "path");
+        if (path.empty()) throw OpError("bad_request", "path is empty");
+        if (!pixels.writePng(path)) throw OpError("not_allowed", "cannot write " + path);
+        result.set("path", path);
+    } else {
+        result.set("png", foundation::base64Encode(pixels.pngData()));
+    }
+    reply->ok(Value(std::move(result)));
+}
+
+void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+    auto* presenter = appkit::currentPresenter();
+    Dictionary screen;
+    screen.set("width", appkit::Screen::frame().size.width);
+    screen.set("height", appkit::Screen::frame().size.height);
+    Dictionary result;
+    result.set("mode", presenter ? presenter->modeName() : "none");
+    result.set("screen", Value(std::move(screen)));
+    reply->ok(Value(std::move(result)));
+}
+
+// The window a menu-bar operation acts in: the given one, else the key window.
+std::shared_ptr<appkit::Window> menuBarWindow(const Dictionary& params) {
+    if (present(params, "window")) return windowWithId(requireInt(params, "window"));
+    auto key = appkit::Application::shared().keyWindow();
+    if (!key) throw OpError("not_found", "no key window");
+    return key;
+}
+
+void menuOpen(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    std::vector<std::string> path;
+    for (const auto& t : requireArray(params, "path")) {
+        if (!t.isString()) throw OpError("bad_request", "path holds titles");
+        path.push_back(t.asString());
+    }
+    auto window = menuBarWindow(params);
+    if (!window->showsMenuBar()) throw OpError("not_found", "the window has no menu bar");
+    if (!appkit::MenuTracker::shared().openPath(window, path)) throw OpError("not_found", "no such menu");
+    reply->ok();
+}
+
+void menuClose(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+    appkit::MenuTracker::shared().close();
+    reply->ok();
+}
+
+}  // namespace
+
+VLM_AUTOMATION_OP(UiScreenshot, "ui.screenshot", screenshot);
+VLM_AUTOMATION_OP(UiDisplay, "ui.display", display);
+VLM_AUTOMATION_OP(UiMenuOpen, "ui.menu.open", menuOpen);
+VLM_AUTOMATION_OP(UiMenuClose, "ui.menu.close", menuClose);
+
+}  // namespace vlm::automation

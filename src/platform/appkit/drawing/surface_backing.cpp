@@ -1,0 +1,63 @@
+#include "platform/appkit/drawing/surface_backing.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/appkit/drawing/graphics_context.h"
+
+namespace vlm::appkit {
+
+SurfaceBacking::SurfaceBacking() : dirty_(cairo_region_create()) {}
+
+SurfaceBacking::~SurfaceBacking() { cairo_region_destroy(dirty_); }
+
+void SurfaceBacking::setSize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == width_ && height == height_ && !bitmap_.isNull()) return;
+    width_ = width;
+    height_ = height;
+    bitmap_ = Bitmap(width, height);
+    invalidateAll();
+}
+
+void SurfaceBacking::invalidate(foundation::Rect rect) {
+    // Whole pixels that the rectangle touches, kept inside the surface.
+    double x1 = std::max(0.0, std::floor(rect.minX())), y1 = std::max(0.0, std::floor(rect.minY()));
+    double x2 = std::min<double>(width_, std::ceil(rect.maxX())), y2 = std::min<double>(height_, std::ceil(rect.maxY()));
+    if (!(x2 > x1 && y2 > y1)) return;
+    cairo_rectangle_int_t r{static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1),
+                            static_cast<int>(y2 - y1)};
+    cairo_region_union_rectangle(dirty_, &r);
+}
+
+void SurfaceBacking::invalidateAll() { invalidate(foundation::makeRect(0, 0, width_, height_)); }
+
+bool SurfaceBacking::needsDisplay() const { return !cairo_region_is_empty(dirty_); }
+
+std::vector<foundation::Rect> SurfaceBacking::display(const std::function<void(GraphicsContext&)>& paint) {
+    std::vector<foundation::Rect> painted;
+    if (bitmap_.isNull() || cairo_region_is_empty(dirty_)) return painted;
+    cairo_t* cr = cairo_create(bitmap_.surface());
+    int count = cairo_region_num_rectangles(dirty_);
+    for (int i = 0; i < count; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(dirty_, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        painted.push_back(foundation::makeRect(r.x, r.y, r.width, r.height));
+    }
+    cairo_clip(cr);
+    cairo_region_destroy(dirty_);
+    dirty_ = cairo_region_create();
+    {
+        GraphicsContext context(cr, true);
+        paint(context);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap_.surface());
+    return painted;
+}
+
+}  // namespace vlm::appkit

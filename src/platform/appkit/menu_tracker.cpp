@@ -1,0 +1,206 @@
+#include "platform/appkit/menu_tracker.h"
+
+#include "platform/appkit/drawing/style_painter.h"
+#include "platform/appkit/menu_bar.h"
+#include "platform/appkit/menu_view.h"
+#include "platform/appkit/popup_window.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/user_input.h"
+#include "platform/appkit/window.h"
+
+namespace vlm::appkit {
+
+MenuTracker& MenuTracker::shared() {
+    static MenuTracker tracker;
+    return tracker;
+}
+
+void MenuTracker::open(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
+                       ChooseHandler onChoose, long highlighted) {
+    close();
+    if (!owner || !menu) return;
+    owner_ = owner;
+    onChoose_ = std::move(onChoose);
+    pushLevel(owner, menu, topLeft, highlighted);
+}
+
+bool MenuTracker::openMenuBarItem(const std::shared_ptr<Window>& window, long index) {
+    if (!window || !window->showsMenuBar()) return false;
+    auto slots = MenuBar::slots();
+    if (index < 0 || index >= static_cast<long>(slots.size())) return false;
+    auto item = slots[static_cast<std::size_t>(index)].item;
+    Rect surface = window->surfaceFrame();
+    // Under the title, the popup's shadow margin hanging outside the menu's edge.
+    foundation::Point topLeft{surface.minX() + slots[static_cast<std::size_t>(index)].x - style::kPopupShadow,
+                              surface.maxY() - MenuBar::kHeight + style::kPopupShadow};
+    open(window, item->submenu() ? item->submenu() : Menu::create(item->title()), topLeft);
+    menuBarIndex_ = index;
+    window->menuBarNeedsDisplay();
+    return true;
+}
+
+bool MenuTracker::openPath(const std::shared_ptr<Window>& window, const std::vector<std::string>& titles) {
+    if (titles.empty() || !window) return false;
+    auto slots = MenuBar::slots();
+    long top = -1;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].item->title() == titles[0]) top = static_cast<long>(i);
+    if (top < 0 || !openMenuBarItem(window, top)) return false;
+    for (std::size_t i = 1; i < titles.size(); ++i) {
+        auto& level = levels_.back();
+        long index = -1;
+        const auto& items = level.view->menu()->items();
+        for (std::size_t j = 0; j < items.size(); ++j)
+            if (!items[j]->isSeparatorItem() && items[j]->title() == titles[i]) index = static_cast<long>(j);
+        if (index < 0) {
+            close();
+            return false;
+        }
+        highlight(levels_.size() - 1, index);
+    }
+    return true;
+}
+
+void MenuTracker::pushLevel(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu,
+                            foundation::Point topLeft, long highlighted) {
+    auto view = std::make_shared<MenuView>(menu);
+    Size size = MenuView::sizeForMenu(*menu);
+    // Kept on the screen: a menu that would run off the bottom or the right moves in.
+    Rect screen = Screen::frame();
+    double x = std::min(topLeft.x, screen.maxX() - size.width);
+    double top = std::max(topLeft.y, screen.minY() + size.height);
+    Rect frame = foundation::makeRect(std::max(x, screen.minX()), top - size.height, size.width, size.height);
+    auto popup = PopupWindow::create(PopupKind::Menu, owner, frame, view);
+    std::size_t level = levels_.size();
+    view->onHighlight = [this, level](long index) { highlight(level, index); };
+    view->onChoose = [this, level](long index) { choose(level, index); };
+    levels_.push_back({popup, view});
+    popup->show();
+    if (highlighted >= 0) view->setHighlightedIndex(highlighted);
+}
+
+void MenuTracker::closeLevelsAbove(std::size_t level) {
+    while (levels_.size() > level + 1) {
+        auto popup = levels_.back().popup;
+        levels_.pop_back();
+        popup->close();
+    }
+}
+
+void MenuTracker::close() {
+    auto owner = owner_.lock();
+    bool fromMenuBar = menuBarIndex_ >= 0;
+    auto levels = std::move(levels_);
+    levels_.clear();
+    menuBarIndex_ = -1;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) it->popup->close();
+    if (owner && fromMenuBar) owner->menuBarNeedsDisplay();
+    owner_.reset();
+}
+
+long MenuTracker::menuBarIndex(const Window& window) const {
+    return owner_.lock().get() == &window ? menuBarIndex_ : -1;
+}
+
+std::vector<std::shared_ptr<MenuView>> MenuTracker::openMenuViews() const {
+    std::vector<std::shared_ptr<MenuView>> views;
+    for (const auto& level : levels_) views.push_back(level.view);
+    return views;
+}
+
+void MenuTracker::highlight(std::size_t level, long index) {
+    if (level >= levels_.size()) return;
+    auto view = levels_[level].view;
+    if (view->highlightedIndex() == index && levels_.size() > level + 1) return;
+    closeLevelsAbove(level);
+    view->setHighlightedIndex(index);
+    auto item = view->menu()->itemAtIndex(static_cast<std::size_t>(std::max(index, 0L)));
+    if (index < 0 || !item || !item->submenu() || !item->isEffectivelyEnabled()) return;
+    auto owner = owner_.lock();
+    if (!owner) return;
+    Rect row = view->rectOfItem(index);
+    Rect frame = levels_[level].popup->frame();
+    // Beside the row, overlapping the parent's shadow margin.
+    foundation::Point topLeft{frame.maxX() - 2 * style::kPopupShadow, frame.maxY() - row.minY() + MenuView::kPadding +
+                                                                          style::kPopupShadow};
+    pushLevel(owner, item->submenu(), topLeft, -1);
+}
+
+void MenuTracker::choose(std::size_t level, long index) {
+    if (level >= levels_.size()) return;
+    auto item = levels_[level].view->menu()->itemAtIndex(static_cast<std::size_t>(std::max(index, 0L)));
+    if (index < 0 || !item || !item->isEffectivelyEnabled()) return;
+    if (item->submenu()) {
+        highlight(level, index);
+        return;
+    }
+    auto handler = onChoose_;
+    close();
+    if (handler)
+        handler(item);
+    else
+        user_input::chooseMenuItem(item);
+}
+
+void MenuTracker::moveHighlight(int step) {
+    std::size_t depth = levels_.size() - 1;
+    auto view = levels_.back().view;
+    const auto& items = view->menu()->items();
+    long n = static_cast<long>(items.size());
+    if (n == 0) return;
+    long index = view->highlightedIndex();
+    for (long tries = 0; tries < n; ++tries) {
+        index = index < 0 ? (step > 0 ? 0 : n - 1) : (index + step + n) % n;
+        if (items[static_cast<std::size_t>(index)]->isEffectivelyEnabled()) break;
+    }
+    highlight(depth, index);
+    // Moving within a level does not open submenus until the user asks (Right or Return).
+    closeLevelsAbove(depth);
+}
+
+bool MenuTracker::handleKeyDown(const Event& e) {
+    if (!isOpen()) return false;
+    auto& top = levels_.back();
+    long highlighted = top.view->highlightedIndex();
+    switch (e.keyCode) {
+        case kKeyCodeEscape:
+            if (levels_.size() > 1)
+                closeLevelsAbove(levels_.size() - 2);
+            else
+                close();
+            return true;
+        case kKeyCodeDownArrow: moveHighlight(1); return true;
+        case kKeyCodeUpArrow: moveHighlight(-1); return true;
+        case kKeyCodeReturn:
+        case kKeyCodeEnter:
+            if (highlighted >= 0) choose(levels_.size() - 1, highlighted);
+            return true;
+        case kKeyCodeRightArrow: {
+            auto item = highlighted >= 0 ? top.view->menu()->itemAtIndex(static_cast<std::size_t>(highlighted)) : nullptr;
+            if (item && item->submenu()) {
+                std::size_t depth = levels_.size();
+                highlight(depth - 1, highlighted);
+                if (levels_.size() > depth) moveHighlight(1);
+            } else if (menuBarIndex_ >= 0) {
+                auto owner = owner_.lock();
+                long next = (menuBarIndex_ + 1) % static_cast<long>(MenuBar::slots().size());
+                openMenuBarItem(owner, next);
+            }
+            return true;
+        }
+        case kKeyCodeLeftArrow:
+            if (levels_.size() > 1) {
+                closeLevelsAbove(levels_.size() - 2);
+            } else if (menuBarIndex_ >= 0) {
+                auto owner = owner_.lock();
+                long n = static_cast<long>(MenuBar::slots().size());
+                openMenuBarItem(owner, (menuBarIndex_ + n - 1) % n);
+            }
+            return true;
+        default:
+            // Other keys are swallowed while a menu is open, as menus are modal.
+            return true;
+    }
+}
+
+}  // namespace vlm::appkit

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/event.h"
+#include "platform/appkit/menu.h"
+#include "platform/foundation/geometry.h"
+
+namespace vlm::appkit {
+
+class MenuView;
+class PopupWindow;
+class Window;
+
+// The menu the user has open, if any: a stack of popups, the first one opened from a
+// window's menu bar (or by a control such as a pop-up button), each further one a submenu
+// of the highlighted row of the one before. Choosing an item closes them all and then
+// performs it. The pointer reaches it through the menu views; the keyboard while a menu is
+// open (arrows, Return, Escape) through the key window. One at a time. Main thread only.
+class MenuTracker {
+public:
+    using ChooseHandler = std::function<void(const std::shared_ptr<MenuItem>&)>;
+
+    static MenuTracker& shared();
+
+    // Opens a menu in a popup whose top-left corner is at a screen point, over the window.
+    // The handler performs the chosen item (by default as a click on a menu item would).
+    void open(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
+              ChooseHandler onChoose = nullptr, long highlighted = -1);
+    // Opens the main menu's top-level item `index` under its title in the window's menu bar.
+    bool openMenuBarItem(const std::shared_ptr<Window>& window, long index);
+    // Opens menus down a path of titles from the menu bar (the last one may be an item,
+    // which is then highlighted). False when a title is missing.
+    bool openPath(const std::shared_ptr<Window>& window, const std::vector<std::string>& titles);
+    void close();
+
+    bool isOpen() const { return !levels_.empty(); }
+    // The menu-bar index whose menu is open in this window, or -1.
+    long menuBarIndex(const Window& window) const;
+    // The open menus, outermost first.
+    std::vector<std::shared_ptr<MenuView>> openMenuViews() const;
+
+    // Highlights a row of an open level, opening its submenu (and closing deeper levels).
+    void highlight(std::size_t level, long index);
+    // Chooses a row of an open level: a submenu opens, an enabled item is performed.
+    void choose(std::size_t level, long index);
+    // Arrows, Return, Enter and Escape while a menu is open; false for other keys.
+    bool handleKeyDown(const Event& event);
+
+private:
+    struct Level {
+        std::shared_ptr<PopupWindow> popup;
+        std::shared_ptr<MenuView> view;
+    };
+    MenuTracker() = default;
+    void pushLevel(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
+                   long highlighted);
+    void closeLevelsAbove(std::size_t level);
+    void moveHighlight(int step);
+
+    std::vector<Level> levels_;
+    std::weak_ptr<Window> owner_;
+    long menuBarIndex_ = -1;
+    ChooseHandler onChoose_;
+};
+
+}  // namespace vlm::appkit

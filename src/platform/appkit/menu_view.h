@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/menu.h"
+#include "platform/appkit/view.h"
+
+namespace vlm::appkit {
+
+// The contents of an open menu: one row per item (titles, check marks, key equivalents,
+// submenu arrows, separators, disabled items greyed), over the popup background. Rows
+// answer the pointer: moving over a row highlights it, a release on it chooses it.
+class MenuView : public View {
+public:
+    static constexpr double kRowHeight = 22;
+    static constexpr double kSeparatorHeight = 9;
+    static constexpr double kPadding = 4;  // above the first and below the last row
+
+    explicit MenuView(std::shared_ptr<Menu> menu);
+    const char* className() const override { return "MenuView"; }
+    bool isFlipped() const override { return true; }
+
+    // The popup size that shows every row, shadow included.
+    static Size sizeForMenu(const Menu& menu);
+    // "Ctrl+N", "Shift+Ctrl+Z": how a key equivalent reads on this desktop.
+    static std::string keyEquivalentLabel(const std::string& keyEquivalent);
+
+    const std::shared_ptr<Menu>& menu() const { return menu_; }
+    long highlightedIndex() const { return highlighted_; }
+    void setHighlightedIndex(long index);
+    // The row under a point of the view, or -1.
+    long itemIndexAtPoint(Point point) const;
+    // A row's rectangle in the view.
+    Rect rectOfItem(long index) const;
+
+    // What the pointer does: hovering a row (or a press on it), and releasing on it.
+    std::function<void(long)> onHighlight;
+    std::function<void(long)> onChoose;
+
+    void drawRect(GraphicsContext& context, Rect dirty) override;
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+
+private:
+    long indexForEvent(const Event& event) const;
+
+    std::shared_ptr<Menu> menu_;
+    long highlighted_ = -1;
+};
+
+}  // namespace vlm::appkit
