@@ -54,7 +54,7 @@ void PopoverFrameView::drawRect(GraphicsContext& context, Rect) {
         }
     }
     arrow.close();
-    context.drawShadow(body, kRadius, kShadow, 0.3);
+    context.drawShadow(body, kRadius, kShadow, 0.18);
     auto fill = paletteColor("controlBackgroundColor");
     auto border = withAlpha(*paletteColor("labelColor"), 0.2);
     context.strokePath(arrow, *border, 2);

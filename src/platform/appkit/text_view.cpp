@@ -1,7 +1,11 @@
 #include "platform/appkit/text_view.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/palette.h"
+#include "platform/appkit/text/paragraph_breaks.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/clock.h"
 
@@ -52,6 +56,7 @@ void TextView::setFrame(Rect frame) {
 
 void TextView::setTextContainerInset(Size inset) {
     textContainerInset_ = inset;
+    setNeedsDisplay();
     applyContainerWidth();
 }
 
@@ -68,6 +73,7 @@ void TextView::setString(std::u16string_view text) {
     storage_->setAttributedString(text, storage_->font());
     selectedRange_ = {text.size(), 0};
     anchor_ = text.size();
+    setNeedsDisplay();
     undoSteps_.clear();
     redoSteps_.clear();
     coalescing_ = Coalescing::None;
@@ -85,6 +91,7 @@ void TextView::setSelectable(bool selectable) {
 
 void TextView::setSelectedRange(TextRange range) {
     breakUndoCoalescing();
+    setNeedsDisplay();
     if (range.location == kNotFound) {
         selectedRange_ = {kNotFound, 0};
         return;
@@ -153,6 +160,7 @@ bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Co
     recordUndo(range, std::move(removed), replacement, kind);
     selectedRange_ = {range.location + replacement.size(), 0};
     anchor_ = selectedRange_.location;
+    setNeedsDisplay();
     didChangeText();
     return true;
 }
@@ -208,6 +216,7 @@ bool TextView::applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>&
     coalescing_ = Coalescing::None;
     selectedRange_ = {step.location, step.removed.size()};
     anchor_ = step.location;
+    setNeedsDisplay();
     didChangeText();
     return true;
 }
@@ -242,6 +251,7 @@ void TextView::paste(const std::u16string& text) {
 
 void TextView::selectTo(std::size_t index) {
     selectedRange_ = spanning(anchor_, std::min(index, length()));
+    setNeedsDisplay();
 }
 
 bool TextView::handleCommand(const std::string& selector) {
@@ -330,6 +340,66 @@ bool TextView::performSelector(const std::string& selector, const foundation::Ob
     else if (selector == "toggleGrammarChecking") toggleGrammarChecking();
     else return View::performSelector(selector, sender);
     return true;
+}
+
+bool TextView::becomeFirstResponder() {
+    setNeedsDisplay();
+    return View::becomeFirstResponder();
+}
+
+bool TextView::resignFirstResponder() {
+    setNeedsDisplay();
+    return View::resignFirstResponder();
+}
+
+void TextView::drawRect(GraphicsContext& context, Rect dirty) {
+    if (drawsBackground_) context.fillRect(dirty, *paletteColor("textBackgroundColor"));
+    auto systemFont = Font::systemFontOfSize(Font::kDefaultSystemFontSize);
+    const Font& font = storage_->font() ? *storage_->font() : *systemFont;
+    auto textColor = textColor_ ? textColor_ : paletteColor("textColor");
+    auto selectionColor = paletteColor("selectedTextBackgroundColor");
+    auto window = this->window();
+    bool focused = window && window->firstResponder().get() == this;
+    TextRange selection = selectedRange_;
+    bool caretShown = focused && selection.location != kNotFound && selection.length == 0;
+    std::size_t selectionEnd = selection.location == kNotFound ? 0 : selection.location + selection.length;
+    Size inset = textContainerInset_;
+    auto drawCaret = [&](double x, double top) {
+        double px = std::round(x) + 0.5;
+        context.strokeLine({px, top}, {px, top + font.lineHeight()},
+                           insertionPointColor_ ? *insertionPointColor_ : *paletteColor("labelColor"));
+    };
+    if (length() == 0) {
+        if (caretShown) drawCaret(inset.width + container_->effectiveLineFragmentPadding(), inset.height);
+        return;
+    }
+    Rect band{{dirty.minX() - inset.width, dirty.minY() - inset.height}, dirty.size};
+    const std::size_t textLength = length();
+    layoutManager_->enumerateLineFragmentsInRect(*container_, band, [&](const LineFragment& line) {
+        std::u16string text = storage_->substringWithRange(line.characterIndex, line.length);
+        std::size_t terminator = paragraphTerminatorLength(text);
+        std::u16string_view shown(text.data(), text.size() - terminator);
+        double x0 = inset.width + line.rect.minX();
+        double top = inset.height + line.rect.minY();
+        std::size_t start = line.characterIndex, end = start + line.length;
+        auto xAt = [&](std::size_t index) {
+            return x0 + font.widthOfString(shown.substr(0, std::min(index - start, shown.size())));
+        };
+        if (selection.length > 0 && selection.location < end && selectionEnd > start) {
+            double left = xAt(std::max(selection.location, start));
+            // A selection that runs on past the line takes the rest of it.
+            double right = selectionEnd >= end ? inset.width + line.rect.maxX() : xAt(selectionEnd);
+            context.fillRect(foundation::makeRect(left, top, std::max(1.0, right - left), line.rect.size.height),
+                             *selectionColor);
+        }
+        context.drawText(shown, font, {x0, top + font.ascender()}, *textColor);
+        // The insertion point between two wrapped lines belongs to the start of the next one;
+        // at the very end of the text it stays on the last line.
+        bool caretHere = caretShown && selection.location >= start &&
+                         (selection.location < end || (selection.location == end && end == textLength && terminator == 0));
+        if (caretHere) drawCaret(xAt(selection.location), top);
+        return true;
+    });
 }
 
 }  // namespace vlm::appkit

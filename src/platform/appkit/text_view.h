@@ -55,11 +55,20 @@ public:
     // The font of the whole text; null until one is set (layout then uses the 13-point
     // system font).
     const std::shared_ptr<const Font>& font() const { return storage_->font(); }
-    void setFont(std::shared_ptr<const Font> font) { storage_->setFont(std::move(font)); }
+    void setFont(std::shared_ptr<const Font> font) {
+        storage_->setFont(std::move(font));
+        setNeedsDisplay();
+    }
     const std::shared_ptr<const Color>& textColor() const { return textColor_; }
-    void setTextColor(std::shared_ptr<const Color> color) { textColor_ = std::move(color); }
+    void setTextColor(std::shared_ptr<const Color> color) {
+        textColor_ = std::move(color);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<const Color>& insertionPointColor() const { return insertionPointColor_; }
-    void setInsertionPointColor(std::shared_ptr<const Color> color) { insertionPointColor_ = std::move(color); }
+    void setInsertionPointColor(std::shared_ptr<const Color> color) {
+        insertionPointColor_ = std::move(color);
+        setNeedsDisplay();
+    }
 
     bool isEditable() const { return editable_; }
     // A view that becomes editable becomes selectable too, as editing needs a selection.
@@ -72,7 +81,10 @@ public:
     bool importsGraphics() const { return importsGraphics_; }
     void setImportsGraphics(bool on) { importsGraphics_ = on; }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool on) { drawsBackground_ = on; }
+    void setDrawsBackground(bool on) {
+        drawsBackground_ = on;
+        setNeedsDisplay();
+    }
     FocusRingType focusRingType() const { return focusRingType_; }
     void setFocusRingType(FocusRingType type) { focusRingType_ = type; }
     bool usesFindBar() const { return usesFindBar_; }
@@ -147,6 +159,9 @@ public:
     // Responder: a selectable view takes the keyboard; keys go through the key bindings;
     // clicks and drags place the insertion point and select.
     bool acceptsFirstResponder() const override { return selectable_; }
+    // The insertion point shows while the view has the keyboard.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void keyDown(const Event& e) override { interpretKeyEvent(e); }
     void insertText(const std::u16string& text) override;
     void doCommandBySelector(const std::string& selector) override;
@@ -156,6 +171,10 @@ public:
 
     // Menu actions: "undo", "redo", "selectAll" and the three toggles.
     bool respondsToSelector(const std::string& selector) const override;
+
+    // The background, the selection, the lines that meet the dirty rectangle (only those
+    // are shaped) and the insertion point while the view has the keyboard.
+    void drawRect(GraphicsContext& context, Rect dirty) override;
     bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
 
 private:

@@ -1,0 +1,85 @@
+#include "drawing_fixture.h"
+#include "platform/appkit/text_view.h"
+#include "platform/appkit/user_input.h"
+
+namespace vlm::testing {
+namespace {
+
+class TextViewDrawingTest : public DrawingTest {
+protected:
+    void SetUp() override {
+        DrawingTest::SetUp();
+        window = makeWindow(300, 200);
+        text = appkit::TextView::create(makeRect(10, 10, 280, 180));
+        text->setTextContainerInset({4, 4});
+        root->addSubview(text);
+    }
+    Bitmap shot() { return window->snapshot(); }
+    // The rightmost column of the row band whose pixels are all dark: the caret, which stands
+    // after the text (glyph stems are shorter than the line).
+    int caretColumn(const Bitmap& b, int top, int bottom) {
+        for (int x = 289; x >= 10; --x) {
+            bool dark = true;
+            for (int y = top; y < bottom && dark; ++y) dark = (b.pixelAt(x, y) & 0xFF) < 0x60;
+            if (dark) return x;
+        }
+        return -1;
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<appkit::TextView> text;
+};
+
+TEST_F(TextViewDrawingTest, TypedTextAppearsAndTheCaretFollowsIt) {
+    window->makeFirstResponder(text);
+    auto white = argb(255, 255, 255);
+    Rect firstLine = makeRect(14, 14, 270, 15);
+    EXPECT_EQ(inkIn(shot(), makeRect(20, 14, 260, 15), white), 0) << "nothing typed yet";
+    int before = caretColumn(shot(), 14, 29);
+    EXPECT_GE(before, 14);
+    EXPECT_LE(before, 20);
+    appkit::user_input::typeText(*window, u"Hello, world");
+    Bitmap b = shot();
+    EXPECT_GT(inkIn(b, firstLine, white), 100);
+    int after = caretColumn(b, 14, 29);
+    EXPECT_GT(after, before + 50) << "the caret stands after the text";
+    EXPECT_EQ(inkIn(b, makeRect(14, 34, 270, 40), white), 0) << "one line of text, nothing under it";
+    window->makeFirstResponder(nullptr);
+    EXPECT_LT(caretColumn(shot(), 14, 29), after - 2) << "no caret without the keyboard";
+}
+
+TEST_F(TextViewDrawingTest, TheSelectionIsHighlightedAndWrappedLinesFollowTheLayout) {
+    text->setString(u"one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
+    window->makeFirstResponder(text);
+    text->setSelectedRange({0, 3});
+    Bitmap b = shot();
+    auto highlight = b.pixelAt(22, 16);  // above the x-height of "one"
+    EXPECT_NE(highlight, argb(255, 255, 255));
+    EXPECT_GT((highlight & 0xFF), ((highlight >> 16) & 0xFF)) << "a blue-ish selection";
+    EXPECT_EQ(b.pixelAt(120, 16), argb(255, 255, 255)) << "only the selected word";
+    // The text wraps: the second line has ink, as many lines as the layout counts.
+    double lineHeight = appkit::Font::systemFontOfSize(13)->lineHeight();
+    auto used = text->layoutManager()->usedRectForTextContainer(*text->textContainer());
+    int lines = static_cast<int>(std::round(used.size.height / lineHeight));
+    ASSERT_GE(lines, 2);
+    Rect lastLine = makeRect(14, 14 + (lines - 1) * lineHeight, 270, lineHeight);
+    EXPECT_GT(inkIn(b, lastLine, argb(255, 255, 255)), 20);
+    Rect belowText = makeRect(14, 14 + lines * lineHeight + 2, 270, 20);
+    EXPECT_EQ(inkIn(b, belowText, argb(255, 255, 255)), 0);
+}
+
+TEST_F(TextViewDrawingTest, AKeystrokeRepaintsOnlyTheTextViewsPart) {
+    text->setString(u"abc");
+    window->makeFirstResponder(text);
+    window->displayIfNeeded();
+    appkit::user_input::typeText(*window, u"d");
+    auto painted = window->displayIfNeeded();
+    ASSERT_FALSE(painted.empty());
+    for (auto& r : painted) {
+        EXPECT_GE(r.minX(), 10);
+        EXPECT_LE(r.maxX(), 290);
+    }
+}
+
+}  // namespace
+}  // namespace vlm::testing
