@@ -1,7 +1,7 @@
 // Cost of mounting views as the renderer does, one mount per turn of the main queue with
 // the window's layout pass between them (as the automation channel's js.mount requests
 // arrive), then unmounting them: a chain of nested views at 2,000 and 20,000 levels, against
-// the same number of sibling views under one parent. Reported per view; the ratios the tree
+// the same number of views side by side in one container. Reported per view; the ratios the tree
 // is held to are printed after the run.
 #include <benchmark/benchmark.h>
 
@@ -55,8 +55,8 @@ Host& host() {
     return h;
 }
 
-// Mounts `count` views, each in the previous one (nested) or all in the root view, then
-// unmounts them: the chain through its top, the siblings one by one.
+// Mounts `count` views, each in the previous one (nested) or all but the first in the first
+// (siblings), then unmounts the first, which takes the others with it.
 void mountAndUnmount(benchmark::State& state, bool nested) {
     auto& h = host();
     auto& ui = h.bridge->uiManager();
@@ -69,14 +69,10 @@ void mountAndUnmount(benchmark::State& state, bool nested) {
         for (int i = 0; i < count; ++i) {
             auto mounted = ui.mount("View", {}, parent, foundation::makeRect(0, 0, 200, 150));
             tags.push_back(mounted.tag);
-            if (nested) parent = mounted.tag;
+            if (nested || i == 0) parent = mounted.tag;
             drainMainQueue();
         }
-        if (nested) {
-            ui.unmount(tags.front());
-        } else {
-            for (auto tag : tags) ui.unmount(tag);
-        }
+        ui.unmount(tags.front());
         drainMainQueue();
     }
     state.SetItemsProcessed(state.iterations() * count);
