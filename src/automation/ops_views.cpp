@@ -141,20 +141,23 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     };
     auto name = requireString(params, "key");
     auto modifiers = modifiersParam(params);
-    auto& window = keyWindow();
-    for (const auto& k : kKeys) {
-        if (name == k.name) {
-            appkit::user_input::pressKey(window, k.code, k.characters, modifiers);
-            reply->ok();
-            return;
-        }
+    std::uint16_t code = appkit::kKeyCodeOther;
+    std::u16string characters;
+    if (auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Named& k) { return name == k.name; });
+        k != std::end(kKeys)) {
+        code = k->code;
+        characters = k->characters;
+    } else {
+        characters = foundation::utf8ToUtf16(name);
+        bool oneCharacter = characters.size() == 1 ||
+                            (characters.size() == 2 && characters[0] >= 0xD800 && characters[0] <= 0xDBFF);
+        if (!oneCharacter) throw OpError("bad_request", "key must be a key name or one character");
+        if (characters == u" ") code = appkit::kKeyCodeSpace;
     }
-    auto characters = foundation::utf8ToUtf16(name);
-    bool oneCharacter = characters.size() == 1 ||
-                        (characters.size() == 2 && characters[0] >= 0xD800 && characters[0] <= 0xDBFF);
-    if (!oneCharacter) throw OpError("bad_request", "key must be a key name or one character");
-    appkit::user_input::pressKey(window, characters == u" " ? appkit::kKeyCodeSpace : appkit::kKeyCodeOther,
-                                 characters, modifiers);
+    // The main menu's key equivalents take a key even when no window is key (Command-Q with
+    // every window closed); any other key needs a key window.
+    if (!appkit::user_input::pressKeyInApplication(code, characters, modifiers))
+        throw OpError("not_found", "no key window");
     reply->ok();
 }
 

@@ -18,8 +18,8 @@ std::vector<react::ExportedMethod> MacScrollViewMetrics::exportedMethods() {
 
 void MacScrollViewMetrics::getMetrics(const Value& reactTag, const std::shared_ptr<react::Promise>& promise) {
     auto bridge = this->bridge();
-    // A tag that is not a number names no view.
-    std::optional<std::int64_t> tag = reactTag.isNumber() ? reactTag.integerReading() : std::nullopt;
+    // Only an integral number is a tag: a fraction, a boolean or a text names no view.
+    std::optional<std::int64_t> tag = react::tagFromValue(reactTag);
     if (!bridge || !tag) {
         promise->reject("not_found", "View not found for reactTag");
         return;
@@ -52,10 +52,17 @@ void MacScrollViewMetrics::getMetrics(const Value& reactTag, const std::shared_p
 }
 
 std::shared_ptr<appkit::ScrollView> MacScrollViewMetrics::findScrollViewInView(const std::shared_ptr<appkit::View>& view) {
-    if (!view) return nullptr;
-    if (auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(view)) return scroll;
-    for (const auto& sub : view->subviews())
-        if (auto found = findScrollViewInView(sub)) return found;
+    // Depth first in pre-order, in a loop, as mounted trees can be deep: subviews are pushed
+    // last to first so that the earlier subtree is searched first.
+    std::vector<std::shared_ptr<appkit::View>> stack;
+    if (view) stack.push_back(view);
+    while (!stack.empty()) {
+        auto current = std::move(stack.back());
+        stack.pop_back();
+        if (auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(current)) return scroll;
+        const auto& subviews = current->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) stack.push_back(*it);
+    }
     return nullptr;
 }
 

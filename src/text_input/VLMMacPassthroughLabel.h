@@ -13,6 +13,9 @@ public:
     using appkit::TextField::TextField;
     const char* className() const override { return "VLMMacPassthroughLabel"; }
     std::shared_ptr<appkit::View> hitTest(appkit::Point /*pointInSuperview*/) override { return nullptr; }
+
+protected:
+    bool hasCustomHitTest() const override { return true; }
 };
 
 }  // namespace vlm::text_input

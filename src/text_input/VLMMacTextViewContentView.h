@@ -93,6 +93,8 @@ public:
     // Responder and mouse routing: the text view stands in for the editor.
     bool acceptsFirstResponder() const override;
     std::shared_ptr<appkit::Responder> responder() const { return _textView; }
+    // Tab into the editor gives key focus to the text view itself.
+    std::shared_ptr<appkit::Responder> keyViewResponder() const override { return responder(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     bool acceptsFirstMouse(const appkit::Event& /*event*/) const { return true; }
@@ -106,6 +108,9 @@ public:
     bool textShouldChangeTextInRange(appkit::TextView& textView, appkit::TextRange range,
                                      const std::u16string& replacement) override;
     bool doCommandBySelector(appkit::TextView& textView, const std::string& selector) override;
+
+protected:
+    bool hasCustomHitTest() const override { return true; }
 
 private:
     void setUp();

@@ -35,8 +35,9 @@ std::shared_ptr<Popover> DesktopWindowManager::showPopover(const Value& params, 
     // The anchor: the mounted view with the tag, else the key window's content.
     const Value& anchorTag = params["anchorTag"];
     std::shared_ptr<appkit::View> anchor;
-    if (anchorTag.isNumber())
-        if (auto bridge = this->bridge()) anchor = bridge->uiManager().viewForTag(anchorTag.integerReading().value_or(0));
+    // A number that is no tag (a fraction, a boolean) falls back as an unknown tag does.
+    if (auto tag = react::tagFromValue(anchorTag))
+        if (auto bridge = this->bridge()) anchor = bridge->uiManager().viewForTag(*tag);
     if (!anchor)
         if (auto keyWindow = appkit::Application::shared().keyWindow()) anchor = keyWindow->contentView();
     if (!anchor) return nullptr;

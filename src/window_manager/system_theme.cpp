@@ -1,7 +1,8 @@
 #include "window_manager/system_theme.h"
 
+#include <unicode/unistr.h>
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -43,9 +44,9 @@ int componentByte(double component) {
 bool interfaceStyleIsDark() {
     auto style = foundation::UserDefaults::standard().objectForKey("AppleInterfaceStyle");
     if (!style || !style->isString() || style->asString().empty()) return false;
-    std::string lower = style->asString();
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("dark") != std::string::npos;
+    // Compared in full Unicode: "DAR\u212A" (Kelvin sign) reads dark as "DARK" does.
+    auto folded = icu::UnicodeString::fromUTF8(style->asString()).foldCase();
+    return folded.indexOf(icu::UnicodeString(u"dark")) >= 0;
 }
 
 }  // namespace

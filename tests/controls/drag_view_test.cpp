@@ -111,6 +111,40 @@ TEST_F(DragViewTest, DisablingDuringADragCancelsIt) {
     EXPECT_NE(events[2].find(R"("translationX":15.0)"), std::string::npos);
 }
 
+TEST_F(DragViewTest, NestedHandlesRecogniseEachPressOnceInTheInnermostHandleUnderThePointer) {
+    auto outer = mount("MacDragView", kAllEvents, foundation::makeRect(20, 30, 300, 200));
+    auto inner = mount("MacDragView", kAllEvents, foundation::makeRect(10, 10, 100, 40), outer);
+    auto outerView = viewFor<controls::VLMMacDragView>(outer);
+    auto innerView = viewFor<controls::VLMMacDragView>(inner);
+    // "tag name" of each view event, in order.
+    auto seen = [&] {
+        settle();
+        std::vector<std::string> out;
+        for (const auto& m : js->ofKind("viewEvent")) out.push_back(std::to_string(m.tag) + " " + m.name);
+        js->clear();
+        return out;
+    };
+    auto at = [](std::int64_t tag, std::vector<std::string> names) {
+        for (auto& n : names) n = std::to_string(tag) + " " + n;
+        return names;
+    };
+
+    appkit::user_input::drag(*innerView, {10, 10}, {40, 10}, 2);
+    EXPECT_EQ(seen(), at(inner, {"onDragStart", "onDragMove", "onDragEnd"}));
+    click(*innerView, {10, 10}, 2);
+    EXPECT_EQ(seen(), at(inner, {"onAuxiliaryClick"}));
+    // Outside the inner handle the outer one has the press.
+    appkit::user_input::drag(*outerView, {200, 150}, {230, 150}, 1);
+    click(*outerView, {200, 150}, 2);
+    EXPECT_EQ(seen(), at(outer, {"onDragStart", "onDragEnd", "onAuxiliaryClick"}));
+    // An inner handle that takes no drags leaves them to the outer one; its middle click stays its own.
+    update(inner, {{"dragEnabled", false}});
+    appkit::user_input::drag(*innerView, {10, 10}, {40, 10}, 1);
+    click(*innerView, {10, 10}, 2);
+    EXPECT_EQ(seen(), (std::vector<std::string>{std::to_string(outer) + " onDragStart", std::to_string(outer) + " onDragEnd",
+                                                std::to_string(inner) + " onAuxiliaryClick"}));
+}
+
 // Records the keys that reach it up the responder chain.
 class KeyRecorder : public react::BasicView {
 public:

@@ -58,5 +58,22 @@ TEST_F(ScrollMetricsTest, Rejections) {
     EXPECT_EQ(metrics(9001), "no_document_view: ScrollView has no documentView");
 }
 
+TEST_F(ScrollMetricsTest, OnlyIntegralNumbersAreTags) {
+    auto scroll = scrollView(root->rootTag(), 2000, 120);
+    const char* found = R"({"offsetY":120.0,"viewportHeight":500.0,"contentHeight":2000.0})";
+    EXPECT_EQ(metrics(static_cast<double>(scroll)), found) << "a whole double is the tag it reads";
+    // The same tag plus a fraction, a boolean naming tag 1, a text and an out-of-range double.
+    for (Value notATag : {Value(scroll + 0.5), Value(true), Value(std::to_string(scroll)), Value(1e300)})
+        EXPECT_EQ(metrics(notATag), "not_found: View not found for reactTag") << foundation::toJson(notATag);
+}
+
+TEST_F(ScrollMetricsTest, FindsAScrollViewUnderAVeryDeepChain) {
+    auto top = container();
+    auto parent = top;
+    for (int i = 0; i < 20000; ++i) parent = mount("View", {}, foundation::makeRect(0, 0, 300, 350), parent);
+    scrollView(parent, 800, 10, 200);
+    EXPECT_EQ(metrics(top), R"({"offsetY":10.0,"viewportHeight":200.0,"contentHeight":800.0})");
+}
+
 }  // namespace
 }  // namespace vlm::testing

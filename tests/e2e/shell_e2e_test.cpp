@@ -307,9 +307,69 @@ TEST(ShellE2E, NewWindowTwiceOpensTwoCascadedWindowsWithTheCurrentPreferences) {
         EXPECT_EQ(w["contentSize"]["width"], Value(1280.0));
         EXPECT_EQ(w["contentSize"]["height"], Value(720.0));
     }
-    // Cascade: the second new window lies down and to the right of the first.
-    EXPECT_GT(num(list[0]["frame"]["x"]), num(list[1]["frame"]["x"]));
-    EXPECT_LT(top(list[0]), top(list[1]));
+    // Cascade: the first new window stays at the bottom left where it was made; one step
+    // down from there would leave the screen, so the second starts again at the top left.
+    EXPECT_EQ(list[1]["frame"]["x"], Value(0.0));
+    EXPECT_EQ(list[1]["frame"]["y"], Value(0.0));
+    EXPECT_EQ(num(list[0]["frame"]["x"]), 0.0);
+    EXPECT_EQ(top(list[0]), 1055.0);
+    EXPECT_EQ(host.closeAndWait(), 0);
+}
+
+TEST(ShellE2E, NewWindowsCascadeWhollyOnTheVisibleScreen) {
+    HostProcess host({}, cleanEnvironment());
+    host.waitFor("ready");
+    for (int i = 0; i < 20; ++i) {
+        ok(host.request("ui.dock.menu.click", {{"title", "New Window"}}));
+        settle(host);
+    }
+    auto list = windows(host);
+    ASSERT_EQ(list.size(), 21u);
+    int restarts = 0;
+    // Front to back: list[i] was opened right after list[i + 1]; the last is the launch window.
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& f = list[i]["frame"];
+        EXPECT_GE(num(f["x"]), 0.0);
+        EXPECT_GE(num(f["y"]), 0.0);
+        EXPECT_LE(num(f["x"]) + num(f["width"]), 1920.0);
+        EXPECT_LE(top(list[i]), 1055.0);
+        if (i + 2 < list.size()) {
+            bool restarted = num(f["x"]) == 0.0 && top(list[i]) == 1055.0;
+            restarts += restarted;
+            if (!restarted) {
+                EXPECT_EQ(num(f["x"]), num(list[i + 1]["frame"]["x"]) + 20);
+                EXPECT_EQ(top(list[i]), top(list[i + 1]) - 20);
+            }
+        }
+    }
+    EXPECT_EQ(restarts, 2);
+    EXPECT_EQ(host.closeAndWait(), 0);
+}
+
+TEST(ShellE2E, NewWindowWhileHiddenShowsTheApplicationAndAVisibleKeyWindow) {
+    HostProcess host({}, cleanEnvironment());
+    host.waitFor("ready");
+    ok(host.request("ui.app.hide"));
+    ok(host.request("ui.dock.menu.click", {{"title", "New Window"}}));
+    settle(host);
+    auto list = windows(host);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["key"], Value(true));
+    for (const auto& w : list) EXPECT_EQ(w["visible"], Value(true));
+    EXPECT_EQ(host.closeAndWait(), 0);
+}
+
+TEST(ShellE2E, TheSystemThemeReadsDarkInAnyCaseOfUnicode) {
+    HostProcess host({}, cleanEnvironment());
+    host.waitFor("ready");
+    auto appearance = [&](const char* style) {
+        ok(host.request("sys.appearance", {{"style", style}}));
+        Value theme = ok(host.request("js.call", {{"module", "DesktopWindowManager"}, {"method", "getSystemTheme"}}));
+        return theme["resolved"]["appearance"];
+    };
+    EXPECT_EQ(appearance("DAR\u212A"), Value("dark")) << "with the Kelvin sign for K";
+    EXPECT_EQ(appearance("Light"), Value("light"));
     EXPECT_EQ(host.closeAndWait(), 0);
 }
 

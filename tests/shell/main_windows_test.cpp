@@ -1,6 +1,7 @@
 // Main windows: New Window, the cascade, closing, Dock clicks and the Dock menu.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/screen.h"
 #include "platform/react/root_view.h"
 #include "shell_fixture.h"
 
@@ -71,18 +72,57 @@ TEST_F(MainWindowsTest, NewWindowIsDeferredBuiltAsAMainWindowAndMadeCurrent) {
     EXPECT_EQ(d->mainWindows->front(), first);
 }
 
-TEST_F(MainWindowsTest, TwoNewWindowsCascadeDownAndToTheRight) {
+bool whollyOnVisibleScreen(const Window& w) {
+    auto f = w.frame(), v = appkit::Screen::visibleFrame();
+    return f.minX() >= v.minX() && f.maxX() <= v.maxX() && f.minY() >= v.minY() && f.maxY() <= v.maxY();
+}
+
+TEST_F(MainWindowsTest, NewWindowsCascadeWhollyOnTheScreenAndStartAgainAtItsTopLeft) {
     auto d = launch();
     auto firstFrame = d->window->frame();
+    const auto visible = appkit::Screen::visibleFrame();
+    // The first stays where it was made, at the bottom left, where the next step would push
+    // the second off the screen: the second starts the cascade again at the top left.
     auto a = openMainWindow(*d);
+    EXPECT_EQ(a->frame().origin, (foundation::Point{0, 0}));
     auto b = openMainWindow(*d);
-    EXPECT_EQ(d->window, b);
-    EXPECT_EQ(d->window->frame().size, a->frame().size);
-    EXPECT_GT(b->topLeft().x, a->topLeft().x);
-    EXPECT_LT(b->topLeft().y, a->topLeft().y);
-    EXPECT_EQ(d->mainWindowCascadePoint, (foundation::Point{b->topLeft().x + 20, b->topLeft().y - 20}));
+    EXPECT_EQ(b->topLeft(), (foundation::Point{visible.minX(), visible.maxY()}));
+    std::vector<std::shared_ptr<Window>> opened{a, b};
+    for (int i = 0; i < 20; ++i) opened.push_back(openMainWindow(*d));
+    int restarts = 0;
+    for (std::size_t i = 1; i < opened.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& prev = opened[i - 1];
+        const auto& w = opened[i];
+        EXPECT_TRUE(whollyOnVisibleScreen(*w));
+        EXPECT_EQ(w->frame().size, a->frame().size);
+        if (w->topLeft() == foundation::Point{visible.minX(), visible.maxY()}) {
+            ++restarts;
+            // Only when one more step would have left the screen.
+            EXPECT_LT(prev->topLeft().y - 20 - prev->frame().size.height, visible.minY());
+        } else {
+            EXPECT_EQ(w->topLeft(), (foundation::Point{prev->topLeft().x + 20, prev->topLeft().y - 20}));
+        }
+    }
+    EXPECT_EQ(restarts, 2) << "the second window, and once a cascade had run down the screen";
+    EXPECT_EQ(d->mainWindowCascadePoint, (foundation::Point{d->window->topLeft().x + 20, d->window->topLeft().y - 20}));
     EXPECT_EQ(d->mainWindows->front()->frame(), firstFrame);
-    EXPECT_EQ(Application::shared().windows().front(), b);
+    EXPECT_EQ(Application::shared().windows().front(), d->window);
+}
+
+TEST_F(MainWindowsTest, ACascadeStepOffTheScreenOrAWindowLeftOffItComesBackOnIt) {
+    auto w = Window::create(foundation::makeRect(1500, -100, 600, 400), appkit::kWindowStyleTitled);
+    const auto visible = appkit::Screen::visibleFrame();
+    // Left where it is: only moved onto the screen.
+    EXPECT_EQ(w->cascadeTopLeftFromPoint({0, 0}), (foundation::Point{1320 + 20, 428 - 20}));
+    EXPECT_TRUE(whollyOnVisibleScreen(*w));
+    // Off the right edge: back to the top left.
+    w->cascadeTopLeftFromPoint({1400, 900});
+    EXPECT_EQ(w->topLeft(), (foundation::Point{visible.minX(), visible.maxY()}));
+    // Larger than the screen: title bar at the top, left edge at the left.
+    auto huge = Window::create(foundation::makeRect(300, 300, 2400, 1200), appkit::kWindowStyleTitled);
+    huge->cascadeTopLeftFromPoint({0, 0});
+    EXPECT_EQ(huge->topLeft(), (foundation::Point{visible.minX(), visible.maxY()}));
 }
 
 TEST_F(MainWindowsTest, NewWindowsReceiveTheLaunchHarnessEntriesAndCurrentPreferences) {
@@ -204,6 +244,16 @@ TEST_F(MainWindowsTest, DockClickUnhidesTheApplicationAndShowsItsWindows) {
     EXPECT_TRUE(Application::shared().isActive());
     EXPECT_EQ(d->mainWindows->size(), 1u) << "the unhidden window is found, no new one";
     EXPECT_TRUE(d->window->isKeyWindow());
+}
+
+TEST_F(MainWindowsTest, NewWindowWhileHiddenUnhidesSoTheKeyWindowIsVisible) {
+    auto d = launch();
+    Application::shared().hide();
+    auto w = openMainWindow(*d);
+    EXPECT_FALSE(Application::shared().isHidden());
+    EXPECT_TRUE(w->isKeyWindow());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(d->mainWindows->front()->isVisible()) << "the other windows come back with it";
 }
 
 // A factory that makes nothing, as the framework's may.

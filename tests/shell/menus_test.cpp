@@ -1,6 +1,7 @@
 // The shell's menu items: where they go, what they show, what choosing them does.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/text_encoding.h"
 #include "shell_fixture.h"
 
 namespace vlm::testing {
@@ -286,6 +287,94 @@ TEST_F(MenusTest, RequestItemsPostWithoutUserInfo) {
         EXPECT_FALSE(p.userInfo);
         EXPECT_FALSE(p.hasSender);
     }
+}
+
+// Takes key focus and records the characters of the keys that reach it.
+class KeyRecorder : public appkit::View {
+public:
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const appkit::Event& e) override { keys.push_back(e.characters); }
+    std::vector<std::u16string> keys;
+};
+
+TEST_F(MenusTest, KeyEquivalentsPerformTheirEnabledItemBeforeTheFirstResponderSeesTheKey) {
+    auto d = launch(menuFrom(R"({"items": [
+        {"title": "App", "items": [
+            {"title": "Lower", "action": "openGlobalSettings", "keyEquivalent": "k"},
+            {"title": "Upper", "action": "clearStoredSessionCaches", "keyEquivalent": "K"},
+            {"title": "Nobody answers", "action": "noSuchAction", "keyEquivalent": "x"},
+            {"title": "Sub", "items": [{"title": "Deep", "action": "openNotificationTesting", "keyEquivalent": ","}]}
+        ]}]})"));
+    auto recorder = std::make_shared<KeyRecorder>();
+    d->window->contentView()->addSubview(recorder);
+    ASSERT_TRUE(d->window->makeFirstResponder(recorder));
+    using appkit::kCommandKeyMask, appkit::kControlKeyMask, appkit::kOptionKeyMask, appkit::kShiftKeyMask;
+    struct Case {
+        std::u16string characters;
+        std::uint32_t modifiers;
+        const char* posted;  // nullptr: the first responder gets the key
+    };
+    const Case cases[] = {
+        {u"k", kCommandKeyMask, "Velmora.OpenGlobalSettings"},
+        {u"k", kCommandKeyMask | kShiftKeyMask, "Velmora.ClearStoredSessionCaches"},
+        {u"K", kCommandKeyMask, "Velmora.ClearStoredSessionCaches"},
+        {u",", kCommandKeyMask, "Velmora.OpenNotificationTesting"},
+        {u"k", 0, nullptr},
+        {u"k", kShiftKeyMask, nullptr},
+        {u"k", kCommandKeyMask | kOptionKeyMask, nullptr},
+        {u"k", kCommandKeyMask | kControlKeyMask, nullptr},
+        {u"x", kCommandKeyMask, nullptr},  // its item is disabled: nothing answers its action
+        {u"j", kCommandKeyMask, nullptr},
+    };
+    NotificationRecorder posts(kShellNotifications);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(foundation::utf16ToUtf8(c.characters) + " " + std::to_string(c.modifiers));
+        posts.clear();
+        recorder->keys.clear();
+        appkit::user_input::pressKey(*d->window, appkit::kKeyCodeOther, c.characters, c.modifiers);
+        auto entries = posts.entries();
+        if (c.posted) {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].name, c.posted);
+            EXPECT_TRUE(recorder->keys.empty());
+        } else {
+            EXPECT_TRUE(entries.empty());
+            EXPECT_EQ(recorder->keys, std::vector<std::u16string>{c.characters});
+        }
+    }
+
+    // Where Control is the command modifier, Control-K is the equivalent and Command-K is not.
+    auto& app = appkit::Application::shared();
+    app.setCommandModifierFlag(kControlKeyMask);
+    posts.clear();
+    appkit::user_input::pressKey(*d->window, appkit::kKeyCodeOther, u"k", kCommandKeyMask);
+    EXPECT_TRUE(posts.entries().empty());
+    appkit::user_input::pressKey(*d->window, appkit::kKeyCodeOther, u"k", kControlKeyMask);
+    ASSERT_EQ(posts.entries().size(), 1u);
+    EXPECT_EQ(posts.entries()[0].name, "Velmora.OpenGlobalSettings");
+}
+
+TEST_F(MenusTest, KeyEquivalentsOfTheMainMenuResourceCloseQuitAndOpenSettings) {
+    auto d = launch();
+    auto& app = appkit::Application::shared();
+    bool terminated = false;
+    app.setTerminationHandler([&] { terminated = true; });
+    NotificationRecorder posts(kShellNotifications);
+    auto press = [](const char16_t* key) {
+        return appkit::user_input::pressKeyInApplication(appkit::kKeyCodeOther, key, appkit::kCommandKeyMask);
+    };
+
+    EXPECT_TRUE(press(u","));
+    ASSERT_EQ(posts.entries().size(), 1u);
+    EXPECT_EQ(posts.entries()[0].name, "Velmora.OpenGlobalSettings");
+    auto w = d->window;
+    EXPECT_TRUE(press(u"w"));
+    EXPECT_TRUE(w->isClosed());
+    // No key window: Undo has nothing to answer it, and nothing else takes the key; Quit does.
+    EXPECT_FALSE(press(u"z"));
+    EXPECT_FALSE(terminated);
+    EXPECT_TRUE(press(u"q"));
+    EXPECT_TRUE(terminated);
 }
 
 TEST_F(MenusTest, ActionsAreAnsweredByNameAndUnknownNamesAreNot) {

@@ -2,6 +2,8 @@
 // submit, programmatic text, focus and mouse routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text_input/text_input_fixture.h"
 
 using namespace vlm;
@@ -141,6 +143,41 @@ TEST_F(EditorTest, ClicksOnThePlaceholderAndTheEmptyAreaReachTheTextView) {
         appkit::user_input::click(*view, p);
         EXPECT_EQ(inspect(tag)["textViewFirstResponder"], Value(true));
     }
+}
+
+TEST_F(EditorTest, TabFromTheFieldBeforeFocusesTheTextViewAndShiftTabLeaves) {
+    // A one-line field, then the editor, then another field, in tree order.
+    auto before = std::make_shared<appkit::TextField>(foundation::makeRect(0, 200, 100, 20));
+    root->addSubview(before);
+    std::int64_t tag = mount({});
+    auto after = std::make_shared<appkit::TextField>(foundation::makeRect(0, 240, 100, 20));
+    root->addSubview(after);
+    settle();
+    appkit::user_input::click(*before, {5, 5});
+    js->clear();
+
+    press(appkit::kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), editor(tag).textView()) << "the text view itself, not its wrapper";
+    type(u"hi");
+    EXPECT_EQ(text(tag), "hi");
+    auto names = eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "change"), 2);
+
+    press(appkit::kKeyCodeTab, appkit::kShiftKeyMask);
+    EXPECT_EQ(window->firstResponder(), before);
+    press(appkit::kKeyCodeTab);
+    press(appkit::kKeyCodeTab);  // typed into the editor: a tab character
+    EXPECT_EQ(text(tag), "hi\t");
+    press(appkit::kKeyCodeTab, appkit::kShiftKeyMask);
+    press(appkit::kKeyCodeTab, appkit::kShiftKeyMask);  // from the first field round to the last
+    EXPECT_EQ(window->firstResponder(), after);
+    press(appkit::kKeyCodeTab, appkit::kShiftKeyMask);
+    EXPECT_EQ(window->firstResponder(), editor(tag).textView());
+
+    // A wrapper made first responder by hand still moves on with Tab.
+    ASSERT_TRUE(window->makeFirstResponder(component(tag)->contentView()));
+    press(appkit::kKeyCodeTab);
+    EXPECT_EQ(window->firstResponder(), after);
 }
 
 TEST_F(EditorTest, ResigningClearsTheSelectionAndEndsTheUndoStep) {

@@ -93,6 +93,9 @@ TEST_F(PopoversTest, WithoutATagThePopoverPointsIntoTheKeyWindow) {
         // A tag that names no view: the whole content, for every popover.
         {"openApplicationActionDialogPopover", Value(9999), foundation::makeRect(0, 0, 800, 600)},
         {"openMessageLimitPopover", Value(9999), foundation::makeRect(0, 0, 800, 600)},
+        // A number that is no tag falls back in the same way: not the anchor its whole part names.
+        {"openApplicationActionDialogPopover", Value(anchor_ + 0.5), foundation::makeRect(0, 0, 800, 600)},
+        {"toggleActionsPopover", Value(true), foundation::makeRect(0, 0, 800, 600)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + foundation::toJson(c.anchorTag));

@@ -48,6 +48,8 @@ TEST_F(SystemThemeTest, PayloadFollowsTheSystemInterfaceStyle) {
         {Value(), kLightTheme},          {Value("Dark"), kDarkTheme}, {Value("xxDARKxx"), kDarkTheme},
         {Value("dark"), kDarkTheme},     {Value("Light"), kLightTheme}, {Value(""), kLightTheme},
         {Value(1), kLightTheme},
+        // Case compared in full Unicode: the Kelvin sign folds to k, so this reads "dark".
+        {Value("DAR\u212A"), kDarkTheme},    {Value("Tiefdunkel D\u00C4RK"), kLightTheme},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(foundation::toJson(c.style));

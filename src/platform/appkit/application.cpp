@@ -66,7 +66,11 @@ void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
     setNextResponder(delegate_);
 }
 
-void Application::activateIgnoringOtherApps(bool) { active_ = true; }
+void Application::activateIgnoringOtherApps(bool) {
+    // An active application is never hidden: its key window must be one the user can see.
+    unhide();
+    active_ = true;
+}
 
 void Application::hide() {
     if (hidden_) return;
@@ -97,22 +101,35 @@ void Application::terminate() {
     if (terminationHandler_) terminationHandler_();
 }
 
-void Application::sendEvent(const Event& event) {
+bool Application::sendEvent(const Event& event) {
     auto popup = event.popup.lock();
     // A press in a window is outside every popover: transient ones close.
     if (event.isMouseDown() && !popup)
         for (auto& popover : Popover::popovers()) popover->dismissByClickOutside();
     auto previous = currentEvent_;
     currentEvent_ = event;
-    auto window = event.window.lock();
-    if (!window) window = keyWindow();
-    // While a menu is open it has the keyboard.
-    bool keyForMenu = event.type == EventType::KeyDown && MenuTracker::shared().handleKeyDown(event);
-    if (popup)
+    // While a menu is open it has the keyboard; otherwise a key equivalent comes first.
+    bool taken = event.type == EventType::KeyDown &&
+                 (MenuTracker::shared().handleKeyDown(event) || performKeyEquivalent(event));
+    if (!taken && popup) {
         popup->sendEvent(event);
-    else if (window && !keyForMenu)
-        window->sendEvent(event);
+        taken = true;
+    } else if (!taken) {
+        auto window = event.window.lock();
+        if (!window) window = keyWindow();
+        if (window) window->sendEvent(event);
+        taken = window != nullptr;
+    }
     currentEvent_ = previous;
+    return taken;
+}
+
+bool Application::performKeyEquivalent(const Event& event) {
+    if (event.type != EventType::KeyDown || !mainMenu_) return false;
+    auto item = mainMenu_->itemWithKeyEquivalent(event, commandModifierFlag_);
+    if (!item) return false;
+    if (!item->action().empty()) sendAction(item->action(), item->target(), item);
+    return true;
 }
 
 bool Application::handleDockIconClick() {
@@ -211,6 +228,7 @@ void Application::resetForTesting() {
     active_ = false;
     hidden_ = false;
     currentEvent_.reset();
+    commandModifierFlag_ = kCommandKeyMask;
     terminationHandler_ = nullptr;
 }
 

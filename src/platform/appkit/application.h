@@ -56,6 +56,7 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const { return windows_; }
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
 
+    // Makes the application active; a hidden application is unhidden first.
     void activateIgnoringOtherApps(bool flag);
     bool isActive() const { return active_; }
     void hide();
@@ -72,10 +73,22 @@ public:
     // A change of style or of the system colours repaints every window.
     std::shared_ptr<const Appearance> effectiveAppearance() const;
 
-    // Delivers an event to its window (or the popup it is over), as the current event
-    // while it is handled.
-    void sendEvent(const Event& event);
+    // Delivers an event, as the current event while it is handled: while a menu is open it
+    // takes the keyboard; a key down that is the key equivalent of an enabled main-menu item
+    // performs it, before any view sees the key; a pointer event over a popup goes to the
+    // popup; everything else to its window (the key window when it names none). Answers
+    // whether something took it.
+    bool sendEvent(const Event& event);
     std::optional<Event> currentEvent() const { return currentEvent_; }
+
+    // Performs the enabled item of the main menu or its submenus whose key equivalent the key
+    // down is, as a click on it would; answers whether there was one. The one place where
+    // typed keys meet the menus, for every keyboard the host reads.
+    bool performKeyEquivalent(const Event& event);
+    // The modifier that makes a key a key equivalent: Command, or Control on a keyboard
+    // where Control plays its part.
+    std::uint32_t commandModifierFlag() const { return commandModifierFlag_; }
+    void setCommandModifierFlag(std::uint32_t flag) { commandModifierFlag_ = flag; }
 
     // The Dock: a click on the icon, and the Dock menu.
     bool handleDockIconClick();
@@ -113,6 +126,7 @@ private:
     bool active_ = false;
     bool hidden_ = false;
     std::optional<Event> currentEvent_;
+    std::uint32_t commandModifierFlag_ = kCommandKeyMask;
     std::function<void()> terminationHandler_;
 };
 

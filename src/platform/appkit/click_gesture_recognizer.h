@@ -15,6 +15,7 @@ public:
     void setNumberOfClicksRequired(int count) { clicksRequired_ = count; }
 
     void setEnabled(bool enabled) override;
+    void abandonPress() override { tracking_ = false; }
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;

@@ -32,7 +32,13 @@ public:
     // The pointer of the last event seen, in the given view's coordinates.
     Point locationInView(const View* view) const;
 
-    // Fed by the window for events inside the view; answers nothing.
+    // Fed by the window with the events of a press inside the view, the innermost view's
+    // recognisers first. Answers whether the event made it recognise its gesture (begin a
+    // continuous one, or end a discrete one); the window then stops feeding the others.
+    bool handleEvent(const Event& event);
+    // Another recogniser took the press: stop watching it, without a state change.
+    virtual void abandonPress() = 0;
+
     virtual void mouseDown(const Event& event) = 0;
     virtual void mouseDragged(const Event& event) = 0;
     virtual void mouseUp(const Event& event) = 0;
@@ -49,6 +55,7 @@ private:
     bool enabled_ = true;
     std::uint32_t buttonMask_ = 1;
     std::weak_ptr<View> view_;
+    bool recognized_ = false;
 };
 
 }  // namespace vlm::appkit

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/appkit/application.h"
+#include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
 
@@ -28,6 +29,18 @@ bool MenuItem::isEffectivelyEnabled() const {
     return Application::shared().targetForAction(action_, target()) != nullptr;
 }
 
+bool MenuItem::matchesKeyEquivalent(const Event& event, std::uint32_t commandFlag) const {
+    if (separator_ || keyEquivalent_.empty() || event.type != EventType::KeyDown) return false;
+    constexpr std::uint32_t kChordFlags = kCommandKeyMask | kControlKeyMask | kOptionKeyMask;
+    if ((event.modifierFlags & kChordFlags) != commandFlag) return false;
+    std::u16string typed = event.characters;
+    auto isLower = [](char16_t c) { return c >= u'a' && c <= u'z'; };
+    // Shift with a letter types its capital, whichever case the key reported.
+    if (typed.size() == 1 && isLower(typed[0]) && event.hasModifier(kShiftKeyMask))
+        typed[0] = static_cast<char16_t>(typed[0] - u'a' + u'A');
+    return typed == foundation::utf8ToUtf16(keyEquivalent_);
+}
+
 std::shared_ptr<Menu> Menu::create(std::string title) { return std::make_shared<Menu>(std::move(title)); }
 
 std::shared_ptr<MenuItem> Menu::itemAtIndex(std::size_t index) const {
@@ -43,6 +56,15 @@ long Menu::indexOfItem(const MenuItem* item) const {
 std::shared_ptr<MenuItem> Menu::itemWithTitle(const std::string& title) const {
     for (const auto& item : items_)
         if (!item->isSeparatorItem() && item->title() == title) return item;
+    return nullptr;
+}
+
+std::shared_ptr<MenuItem> Menu::itemWithKeyEquivalent(const Event& event, std::uint32_t commandFlag) const {
+    for (const auto& item : items_) {
+        if (item->matchesKeyEquivalent(event, commandFlag) && item->isEffectivelyEnabled()) return item;
+        if (auto submenu = item->submenu())
+            if (auto found = submenu->itemWithKeyEquivalent(event, commandFlag)) return found;
+    }
     return nullptr;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/event.h"
 #include "platform/foundation/object.h"
 #include "platform/foundation/value.h"
 
@@ -52,6 +54,12 @@ public:
 
     bool isEffectivelyEnabled() const;
 
+    // Whether a key down is this item's key equivalent: the command modifier (the flag
+    // given) with the key and neither of Option and the other of Control and Command. For a
+    // letter, Shift must agree with the case of the equivalent ("Z" is Shift-Z); for any
+    // other key the typed character says it all.
+    bool matchesKeyEquivalent(const Event& event, std::uint32_t commandFlag) const;
+
 private:
     friend class Menu;
     std::string title_;
@@ -85,6 +93,9 @@ public:
     bool containsItem(const MenuItem* item) const { return indexOfItem(item) >= 0; }
     // The first item with exactly this title.
     std::shared_ptr<MenuItem> itemWithTitle(const std::string& title) const;
+    // The first enabled item, in this menu or its submenus in menu order, whose key
+    // equivalent the key down is.
+    std::shared_ptr<MenuItem> itemWithKeyEquivalent(const Event& event, std::uint32_t commandFlag) const;
     void addItem(const std::shared_ptr<MenuItem>& item);
     void insertItem(const std::shared_ptr<MenuItem>& item, std::size_t index);
     void removeItem(const std::shared_ptr<MenuItem>& item);

@@ -16,6 +16,7 @@ public:
     Point translationInView(const View* view) const;
 
     void setEnabled(bool enabled) override;
+    void abandonPress() override { tracking_ = false; }
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;

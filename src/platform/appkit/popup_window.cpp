@@ -101,56 +101,9 @@ std::vector<Rect> PopupWindow::displayIfNeeded() {
 }
 
 void PopupWindow::sendEvent(const Event& e) {
-    if (!shown_ || !contentView_ || !e.isMouse()) return;
-    bool down = e.type == EventType::LeftMouseDown || e.type == EventType::RightMouseDown ||
-                e.type == EventType::OtherMouseDown;
-    bool up = e.type == EventType::LeftMouseUp || e.type == EventType::RightMouseUp || e.type == EventType::OtherMouseUp;
+    if (!shown_ || !contentView_) return;
     auto keepAlive = self<PopupWindow>();
-    if (e.type == EventType::MouseMoved || e.type == EventType::ScrollWheel) {
-        auto hit = contentView_->hitTest(e.locationInWindow);
-        if (!hit) return;
-        if (e.type == EventType::MouseMoved)
-            hit->mouseMoved(e);
-        else
-            hit->scrollWheel(e);
-        return;
-    }
-    if (down) {
-        auto hit = contentView_->hitTest(e.locationInWindow);
-        mouseTarget_ = hit;
-        trackingRecognizers_.clear();
-        for (auto v = hit; v; v = v->superview())
-            for (auto& r : v->gestureRecognizers())
-                if (r->isEnabled()) trackingRecognizers_.push_back(r);
-    }
-    for (auto& weak : std::vector<std::weak_ptr<GestureRecognizer>>(trackingRecognizers_)) {
-        auto r = weak.lock();
-        if (!r || !r->isEnabled()) continue;
-        if (down)
-            r->mouseDown(e);
-        else if (up)
-            r->mouseUp(e);
-        else
-            r->mouseDragged(e);
-    }
-    if (auto target = mouseTarget_.lock()) {
-        switch (e.type) {
-            case EventType::LeftMouseDown: target->mouseDown(e); break;
-            case EventType::LeftMouseDragged: target->mouseDragged(e); break;
-            case EventType::LeftMouseUp: target->mouseUp(e); break;
-            case EventType::RightMouseDown: target->rightMouseDown(e); break;
-            case EventType::RightMouseDragged: target->rightMouseDragged(e); break;
-            case EventType::RightMouseUp: target->rightMouseUp(e); break;
-            case EventType::OtherMouseDown: target->otherMouseDown(e); break;
-            case EventType::OtherMouseDragged: target->otherMouseDragged(e); break;
-            case EventType::OtherMouseUp: target->otherMouseUp(e); break;
-            default: break;
-        }
-    }
-    if (up) {
-        mouseTarget_.reset();
-        trackingRecognizers_.clear();
-    }
+    pointer_.handle(e, contentView_.get());
 }
 
 }  // namespace vlm::appkit

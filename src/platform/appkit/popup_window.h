@@ -5,13 +5,13 @@
 
 #include "platform/appkit/drawing/surface_backing.h"
 #include "platform/appkit/event.h"
+#include "platform/appkit/pointer_tracking.h"
 #include "platform/appkit/view.h"
 #include "platform/foundation/object.h"
 
 namespace vlm::appkit {
 
 class Window;
-class GestureRecognizer;
 
 // What a popup shows: an open menu, the list of a combo box, a popover's bubble.
 enum class PopupKind { Menu, List, Popover };
@@ -60,8 +60,7 @@ private:
     bool closed_ = false;
     bool toldNeedsDisplay_ = false;
     SurfaceBacking backing_;
-    std::weak_ptr<View> mouseTarget_;
-    std::vector<std::weak_ptr<GestureRecognizer>> trackingRecognizers_;
+    PointerTracking pointer_;
 };
 
 }  // namespace vlm::appkit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,25 +20,36 @@ public:
     virtual bool becomeFirstResponder() { return true; }
     virtual bool resignFirstResponder() { return true; }
 
-    virtual void mouseDown(const Event& e) { if (auto n = nextResponder()) n->mouseDown(e); }
-    virtual void mouseDragged(const Event& e) { if (auto n = nextResponder()) n->mouseDragged(e); }
-    virtual void mouseUp(const Event& e) { if (auto n = nextResponder()) n->mouseUp(e); }
-    virtual void rightMouseDown(const Event& e) { if (auto n = nextResponder()) n->rightMouseDown(e); }
-    virtual void rightMouseDragged(const Event& e) { if (auto n = nextResponder()) n->rightMouseDragged(e); }
-    virtual void rightMouseUp(const Event& e) { if (auto n = nextResponder()) n->rightMouseUp(e); }
-    virtual void otherMouseDown(const Event& e) { if (auto n = nextResponder()) n->otherMouseDown(e); }
-    virtual void otherMouseDragged(const Event& e) { if (auto n = nextResponder()) n->otherMouseDragged(e); }
-    virtual void otherMouseUp(const Event& e) { if (auto n = nextResponder()) n->otherMouseUp(e); }
-    virtual void mouseMoved(const Event& e) { if (auto n = nextResponder()) n->mouseMoved(e); }
-    virtual void scrollWheel(const Event& e) { if (auto n = nextResponder()) n->scrollWheel(e); }
-    virtual void keyDown(const Event& e) { if (auto n = nextResponder()) n->keyDown(e); }
-    virtual void keyUp(const Event& e) { if (auto n = nextResponder()) n->keyUp(e); }
+    // Each message a responder does not handle goes on to its next responder.
+    virtual void mouseDown(const Event& e) { passOn(Message::MouseDown, [&](Responder& r) { r.mouseDown(e); }); }
+    virtual void mouseDragged(const Event& e) { passOn(Message::MouseDragged, [&](Responder& r) { r.mouseDragged(e); }); }
+    virtual void mouseUp(const Event& e) { passOn(Message::MouseUp, [&](Responder& r) { r.mouseUp(e); }); }
+    virtual void rightMouseDown(const Event& e) {
+        passOn(Message::RightMouseDown, [&](Responder& r) { r.rightMouseDown(e); });
+    }
+    virtual void rightMouseDragged(const Event& e) {
+        passOn(Message::RightMouseDragged, [&](Responder& r) { r.rightMouseDragged(e); });
+    }
+    virtual void rightMouseUp(const Event& e) { passOn(Message::RightMouseUp, [&](Responder& r) { r.rightMouseUp(e); }); }
+    virtual void otherMouseDown(const Event& e) {
+        passOn(Message::OtherMouseDown, [&](Responder& r) { r.otherMouseDown(e); });
+    }
+    virtual void otherMouseDragged(const Event& e) {
+        passOn(Message::OtherMouseDragged, [&](Responder& r) { r.otherMouseDragged(e); });
+    }
+    virtual void otherMouseUp(const Event& e) { passOn(Message::OtherMouseUp, [&](Responder& r) { r.otherMouseUp(e); }); }
+    virtual void mouseMoved(const Event& e) { passOn(Message::MouseMoved, [&](Responder& r) { r.mouseMoved(e); }); }
+    virtual void scrollWheel(const Event& e) { passOn(Message::ScrollWheel, [&](Responder& r) { r.scrollWheel(e); }); }
+    virtual void keyDown(const Event& e) { passOn(Message::KeyDown, [&](Responder& r) { r.keyDown(e); }); }
+    virtual void keyUp(const Event& e) { passOn(Message::KeyUp, [&](Responder& r) { r.keyUp(e); }); }
 
     // Editing commands and text that key bindings produce; unhandled ones travel on.
     virtual void doCommandBySelector(const std::string& selector) {
-        if (auto n = nextResponder()) n->doCommandBySelector(selector);
+        passOn(Message::Command, [&](Responder& r) { r.doCommandBySelector(selector); });
     }
-    virtual void insertText(const std::u16string& text) { if (auto n = nextResponder()) n->insertText(text); }
+    virtual void insertText(const std::u16string& text) {
+        passOn(Message::InsertText, [&](Responder& r) { r.insertText(text); });
+    }
 
     // Turns key events into commands or text through the standard key bindings.
     void interpretKeyEvent(const Event& e);
@@ -46,6 +58,16 @@ public:
     bool tryToPerform(const std::string& action, const foundation::ObjectPtr& sender);
 
 private:
+    enum class Message {
+        MouseDown, MouseDragged, MouseUp, RightMouseDown, RightMouseDragged, RightMouseUp,
+        OtherMouseDown, OtherMouseDragged, OtherMouseUp, MouseMoved, ScrollWheel, KeyDown, KeyUp, Command,
+        InsertText,
+    };
+    // Hands a message to the next responders in a loop, not by recursion: when a responder
+    // the loop hands it to passes it on in turn, that hand-on only tells the loop to go on,
+    // so a long chain of views (a deep tree) never grows the stack.
+    void passOn(Message message, const std::function<void(Responder&)>& deliver);
+
     std::weak_ptr<Responder> nextResponder_;
 };
 

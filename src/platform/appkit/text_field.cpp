@@ -1,7 +1,6 @@
 #include "platform/appkit/text_field.h"
 
 #include <cmath>
-#include <vector>
 
 #include "platform/appkit/text/font.h"
 #include "platform/appkit/window.h"
@@ -70,7 +69,10 @@ void TextField::doCommandBySelector(const std::string& selector) {
         return;
     }
     if (selector == "insertTab" || selector == "insertBacktab") {
-        selectNeighbourKeyView(selector == "insertTab");
+        // Along the window's key view loop; a field alone in it selects its text again.
+        auto w = window();
+        bool moved = w && (selector == "insertTab" ? w->selectNextKeyView() : w->selectPreviousKeyView());
+        if (!moved) editor_.selectAll();
         return;
     }
     switch (editor_.perform(selector, editable_)) {
@@ -90,28 +92,6 @@ void TextField::insertText(const std::u16string& text) {
 
 void TextField::userChangedText() {
     if (auto d = delegate()) d->controlTextDidChange(*this);
-}
-
-void TextField::selectNeighbourKeyView(bool forward) {
-    auto w = window();
-    auto content = w ? w->contentView() : nullptr;
-    if (!content) return;
-    // The key view loop the window would compute: views that take focus, in tree order.
-    std::vector<std::shared_ptr<View>> loop;
-    auto collect = [&](auto&& self, const std::shared_ptr<View>& v) -> void {
-        if (v->isHidden()) return;
-        if (v->acceptsFirstResponder()) loop.push_back(v);
-        for (auto& sub : v->subviews()) self(self, sub);
-    };
-    collect(collect, content);
-    std::size_t here = 0;
-    while (here < loop.size() && loop[here].get() != this) ++here;
-    if (loop.size() < 2 || here == loop.size()) {
-        editor_.selectAll();
-        return;
-    }
-    std::size_t next = forward ? (here + 1) % loop.size() : (here + loop.size() - 1) % loop.size();
-    w->makeFirstResponder(loop[next]);
 }
 
 Size TextField::intrinsicContentSize() const {

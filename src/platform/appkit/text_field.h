@@ -91,7 +91,6 @@ protected:
 
 private:
     void userChangedText();
-    void selectNeighbourKeyView(bool forward);
 
     FieldEditor editor_;
     std::string placeholder_;

@@ -74,16 +74,29 @@ void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t
     sendMouse(view, upType(button), to, button, modifiers);
 }
 
-void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {
+namespace {
+
+bool sendKey(Window* window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {
     Event e;
     e.type = EventType::KeyDown;
     e.keyCode = keyCode;
     e.characters = characters;
     e.modifierFlags = modifiers;
-    e.window = std::static_pointer_cast<Window>(window.shared_from_this());
-    Application::shared().sendEvent(e);
+    if (window) e.window = std::static_pointer_cast<Window>(window->shared_from_this());
+    bool taken = Application::shared().sendEvent(e);
     e.type = EventType::KeyUp;
     Application::shared().sendEvent(e);
+    return taken;
+}
+
+}  // namespace
+
+void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {
+    sendKey(&window, keyCode, characters, modifiers);
+}
+
+bool pressKeyInApplication(std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {
+    return sendKey(nullptr, keyCode, characters, modifiers);
 }
 
 void typeText(Window& window, const std::u16string& text) {

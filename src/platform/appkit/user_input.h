@@ -33,8 +33,12 @@ void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifie
 // Press at `from`, `steps` drags to `to`, release there.
 void drag(View& view, Point from, Point to, int steps = 4, int button = 0, std::uint32_t modifiers = 0);
 
-// One key press to the window's first responder (key down, then key up).
+// One key press to the window's first responder (key down, then key up); a key equivalent
+// of the main menu performs its item instead.
 void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers = 0);
+// One key press to the application: to the key window as above, or with none only to the
+// main menu's key equivalents. Answers whether something took the key down.
+bool pressKeyInApplication(std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers = 0);
 // One key event per character.
 void typeText(Window& window, const std::u16string& text);
 // The whole text inserted as one edit.

@@ -9,7 +9,19 @@ namespace vlm::appkit {
 
 View::View(Rect frame) : frame_(frame) {}
 
-View::~View() = default;
+View::~View() {
+    // Released one level per destructor, a deep chain would exhaust the stack: a subview
+    // that only this tree holds hands its own subviews to this loop before it goes.
+    std::vector<std::shared_ptr<View>> pending = std::move(subviews_);
+    while (!pending.empty()) {
+        std::shared_ptr<View> view = std::move(pending.back());
+        pending.pop_back();
+        if (view.use_count() == 1) {
+            for (auto& sub : view->subviews_) pending.push_back(std::move(sub));
+            view->subviews_.clear();
+        }
+    }
+}
 
 void View::setFrame(Rect frame) {
     Size old = frame_.size;
@@ -64,15 +76,36 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 }
 
 void View::setWindowRecursively(const std::shared_ptr<Window>& window) {
-    auto current = this->window();
-    if (current != window) {
-        if (current) current->viewWillLeave(this);
-        viewWillMoveToWindow(window);
-        window_ = window;
-        if (window) window->invalidateCursorRectsForView(this);
-        viewDidMoveToWindow();
+    // A loop, as trees can be deep. Each step carries the window its superview was in, so
+    // that a window hears once of a whole subtree leaving it, not once per view.
+    struct Step {
+        std::shared_ptr<View> view;
+        const Window* superviewWindowBefore;
+    };
+    std::vector<Step> stack{{std::static_pointer_cast<View>(shared_from_this()), nullptr}};
+    while (!stack.empty()) {
+        Step step = std::move(stack.back());
+        stack.pop_back();
+        View& view = *step.view;
+        auto current = view.window();
+        if (current != window) {
+            if (current && current.get() != step.superviewWindowBefore) current->viewWillLeave(&view);
+            view.viewWillMoveToWindow(window);
+            view.window_ = window;
+            if (window) {
+                window->invalidateCursorRectsForView(&view);
+                if (view.needsLayout_) window->viewNeedsLayout(view);
+            }
+            view.viewDidMoveToWindow();
+        }
+        // Pushed last to first, so that subviews are visited in their order.
+        for (auto it = view.subviews_.rbegin(); it != view.subviews_.rend(); ++it)
+            stack.push_back({*it, current.get()});
     }
-    for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->setWindowRecursively(window);
+}
+
+std::shared_ptr<Responder> View::keyViewResponder() const {
+    return std::const_pointer_cast<View>(std::static_pointer_cast<const View>(shared_from_this()));
 }
 
 namespace {
@@ -100,9 +133,11 @@ bool superFlippedOf(const View& v) {
 }
 
 Point fromWindow(const View& v, Point p) {
-    auto s = v.superview();
-    Point inSuper = s ? fromWindow(*s, p) : p;
-    return fromSuperview(v, inSuper, superFlippedOf(v));
+    // Down from the topmost ancestor, gathered in a loop, as trees can be deep.
+    std::vector<std::shared_ptr<const View>> ancestors;
+    for (auto a = v.superview(); a; a = a->superview()) ancestors.push_back(a);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) p = fromSuperview(**it, p, superFlippedOf(**it));
+    return fromSuperview(v, p, superFlippedOf(v));
 }
 
 }  // namespace
@@ -125,9 +160,28 @@ std::shared_ptr<View> View::hitTest(Point pointInSuperview) {
     if (hidden_) return nullptr;
     Point local = fromSuperview(*this, pointInSuperview, superFlippedOf(*this));
     if (!bounds().contains(local)) return nullptr;
-    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
-        if (auto hit = (*it)->hitTest(local)) return hit;
-    return std::static_pointer_cast<View>(shared_from_this());
+    // Down in a loop: a visible subview whose bounds hold the point holds the answer, so
+    // the walk never has to come back up.
+    auto hit = std::static_pointer_cast<View>(shared_from_this());
+    for (;;) {
+        std::shared_ptr<View> next;
+        Point nextLocal;
+        for (auto it = hit->subviews_.rbegin(); it != hit->subviews_.rend() && !next; ++it) {
+            const auto& sub = *it;
+            if (sub->hasCustomHitTest()) {
+                if (auto found = sub->hitTest(local)) return found;
+                continue;
+            }
+            if (sub->hidden_) continue;
+            Point subLocal = fromSuperview(*sub, local, hit->isFlipped());
+            if (!sub->bounds().contains(subLocal)) continue;
+            next = sub;
+            nextLocal = subLocal;
+        }
+        if (!next) return hit;
+        hit = std::move(next);
+        local = nextLocal;
+    }
 }
 
 void View::setBoundsOrigin(Point origin) {
@@ -156,17 +210,26 @@ void View::invalidateSubviewFrame(const View& subview) {
 }
 
 void View::setNeedsLayout(bool needs) {
+    bool was = needsLayout_;
     needsLayout_ = needs;
-    if (needs)
-        if (auto w = window()) w->setNeedsLayout();
+    // The window keeps the views waiting for layout, so its pass never scans the whole tree.
+    if (needs && !was)
+        if (auto w = window()) w->viewNeedsLayout(*this);
 }
 
 void View::layoutSubtreeIfNeeded() {
-    if (needsLayout_) {
-        needsLayout_ = false;
-        layout();
+    // Parents first, in a loop; a view's subviews are taken after its own layout, which may
+    // have placed them.
+    std::vector<std::shared_ptr<View>> stack{std::static_pointer_cast<View>(shared_from_this())};
+    while (!stack.empty()) {
+        std::shared_ptr<View> view = std::move(stack.back());
+        stack.pop_back();
+        if (view->needsLayout_) {
+            view->needsLayout_ = false;
+            view->layout();
+        }
+        for (auto it = view->subviews_.rbegin(); it != view->subviews_.rend(); ++it) stack.push_back(*it);
     }
-    for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) sub->layoutSubtreeIfNeeded();
 }
 
 void View::layout() { applyConstraints(); }

@@ -76,7 +76,9 @@ public:
     const std::string& accessibilityLabel() const { return accessibilityLabel_; }
     void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
 
-    // The deepest visible view under a point given in the superview's coordinates.
+    // The deepest visible view under a point given in the superview's coordinates. The walk
+    // goes down in a loop, however deep the tree; a view that overrides it also answers true
+    // from hasCustomHitTest, so that the walk asks it instead of looking inside it.
     virtual std::shared_ptr<View> hitTest(Point pointInSuperview);
     virtual bool mouseDownCanMoveWindow() const { return mouseDownCanMoveWindow_; }
     void setMouseDownCanMoveWindow(bool can) { mouseDownCanMoveWindow_ = can; }
@@ -85,8 +87,9 @@ public:
     Point convertPointToView(Point point, const View* view) const;
     Point convertPointFromView(Point point, const View* view) const;
 
-    // Layout: a view marked as needing layout is laid out, subtree first from the top, by
-    // layoutSubtreeIfNeeded (the window runs it after events and size changes).
+    // Layout: a view marked as needing layout is laid out by its window's next layout pass
+    // (after events and size changes), or by layoutSubtreeIfNeeded on an ancestor, parents
+    // before the children they place.
     virtual void layout();
     void setNeedsLayout(bool needs = true);
     bool needsLayout() const { return needsLayout_; }
@@ -123,7 +126,12 @@ public:
     // Tells the view and its subtree which window they now belong to.
     void setWindowRecursively(const std::shared_ptr<Window>& window);
 
+    // The responder that takes key focus when the key view loop reaches this view: the view
+    // itself, unless it stands for another (a wrapper names the view inside it that edits).
+    virtual std::shared_ptr<Responder> keyViewResponder() const;
+
 protected:
+    virtual bool hasCustomHitTest() const { return false; }
     // Applies autoresizing to subviews after this view's size changed.
     void resizeSubviewsWithOldSize(Size oldSize);
 

@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
@@ -96,14 +97,23 @@ void Window::center() {
 
 Point Window::cascadeTopLeftFromPoint(Point point) {
     constexpr double kOffset = 20;
-    if (point.x != 0 || point.y != 0) setFrameTopLeftPoint(point);
     Rect visible = Screen::visibleFrame();
-    Point top = topLeft();
-    // Kept on the visible screen as windows are: the title bar stays reachable (the rest may
-    // hang below the screen's bottom edge); a cascade that runs off the right or takes the
-    // title bar off the bottom starts over.
-    if (frame_.maxX() > visible.maxX()) top.x = visible.minX();
-    if (top.y - kTitleBarHeight < visible.minY() || top.y > visible.maxY()) top.y = visible.maxY();
+    Size size = frame_.size;
+    Point top;
+    if (point.x == 0 && point.y == 0) {
+        // Left where it is, only moved onto the visible screen; a window larger than the
+        // screen keeps its title bar at the top and its left edge at the left.
+        top = topLeft();
+        top.x = std::clamp(top.x, visible.minX(), std::max(visible.minX(), visible.maxX() - size.width));
+        top.y = std::clamp(top.y, std::min(visible.maxY(), visible.minY() + size.height), visible.maxY());
+    } else {
+        top = point;
+        Rect placed{{top.x, top.y - size.height}, size};
+        bool onScreen = placed.minX() >= visible.minX() && placed.maxX() <= visible.maxX() &&
+                        placed.minY() >= visible.minY() && placed.maxY() <= visible.maxY();
+        // A step that would push any part off the screen starts the cascade again.
+        if (!onScreen) top = Point{visible.minX(), visible.maxY()};
+    }
     if (top != topLeft()) setFrameTopLeftPoint(top);
     return Point{top.x + kOffset, top.y - kOffset};
 }
@@ -225,22 +235,7 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder) {
 void Window::viewWillLeave(View* view) {
     if (auto r = std::dynamic_pointer_cast<View>(firstResponder_.lock()); r && r->isDescendantOf(view))
         firstResponder_.reset();
-    if (auto t = mouseTarget_.lock(); t && t->isDescendantOf(view)) mouseTarget_.reset();
-}
-
-void Window::deliverMouse(const Event& e, const std::shared_ptr<View>& target) {
-    switch (e.type) {
-        case EventType::LeftMouseDown: target->mouseDown(e); break;
-        case EventType::LeftMouseDragged: target->mouseDragged(e); break;
-        case EventType::LeftMouseUp: target->mouseUp(e); break;
-        case EventType::RightMouseDown: target->rightMouseDown(e); break;
-        case EventType::RightMouseDragged: target->rightMouseDragged(e); break;
-        case EventType::RightMouseUp: target->rightMouseUp(e); break;
-        case EventType::OtherMouseDown: target->otherMouseDown(e); break;
-        case EventType::OtherMouseDragged: target->otherMouseDragged(e); break;
-        case EventType::OtherMouseUp: target->otherMouseUp(e); break;
-        default: break;
-    }
+    pointer_.viewWillLeave(view);
 }
 
 void Window::sendEvent(const Event& e) {
@@ -261,47 +256,67 @@ void Window::sendEvent(const Event& e) {
             responder->keyUp(e);
         return;
     }
-    if (e.type == EventType::MouseMoved || e.type == EventType::ScrollWheel) {
-        // Not part of a press: the view under the pointer hears of it.
-        auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
-        if (!hit) return;
-        if (e.type == EventType::MouseMoved)
-            hit->mouseMoved(e);
-        else
-            hit->scrollWheel(e);
+    if (e.isMouseDown()) {
+        MenuTracker::shared().close();
+        if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
+    }
+    pointer_.handle(e, contentView_.get());
+}
+
+std::vector<std::shared_ptr<Responder>> Window::keyViewLoop() const {
+    std::vector<std::shared_ptr<Responder>> loop;
+    if (!contentView_) return loop;
+    std::unordered_set<const Responder*> listed;
+    // Depth first in a loop, as trees can be deep; a hidden view hides its subtree.
+    std::vector<std::shared_ptr<View>> stack{contentView_};
+    while (!stack.empty()) {
+        std::shared_ptr<View> view = std::move(stack.back());
+        stack.pop_back();
+        if (view->isHidden()) continue;
+        if (view->acceptsFirstResponder())
+            if (auto r = view->keyViewResponder(); r && listed.insert(r.get()).second) loop.push_back(std::move(r));
+        const auto& subviews = view->subviews();
+        for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) stack.push_back(*it);
+    }
+    return loop;
+}
+
+bool Window::selectNextKeyView() { return selectKeyView(true); }
+bool Window::selectPreviousKeyView() { return selectKeyView(false); }
+
+bool Window::selectKeyView(bool forward) {
+    auto loop = keyViewLoop();
+    const std::size_t n = loop.size();
+    if (n == 0) return false;
+    auto current = firstResponder();
+    auto here = std::find(loop.begin(), loop.end(), current);
+    // A wrapper made first responder itself counts as the responder it stands for.
+    if (auto view = std::dynamic_pointer_cast<View>(current); view && here == loop.end())
+        here = std::find(loop.begin(), loop.end(), view->keyViewResponder());
+    std::size_t start = here != loop.end() ? static_cast<std::size_t>(here - loop.begin()) : forward ? n - 1 : 0;
+    for (std::size_t step = 1; step <= n; ++step) {
+        const auto& candidate = loop[forward ? (start + step) % n : (start + n - step) % n];
+        if (candidate == current) return false;
+        // One that refuses focus is passed over.
+        if (makeFirstResponder(candidate)) return true;
+    }
+    return false;
+}
+
+void Window::keyDown(const Event& event) {
+    if (event.keyCode == kKeyCodeTab) {
+        selectKeyView(!event.hasModifier(kShiftKeyMask));
         return;
     }
-    if (e.isMouseDown()) MenuTracker::shared().close();
-    bool down = e.type == EventType::LeftMouseDown || e.type == EventType::RightMouseDown ||
-                e.type == EventType::OtherMouseDown;
-    bool up = e.type == EventType::LeftMouseUp || e.type == EventType::RightMouseUp ||
-              e.type == EventType::OtherMouseUp;
-    if (down) {
-        if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
-        auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
-        mouseTarget_ = hit;
-        trackingRecognizers_.clear();
-        for (auto v = hit; v; v = v->superview()) {
-            for (auto& r : v->gestureRecognizers()) {
-                if (r->isEnabled()) trackingRecognizers_.push_back(r);
-            }
-        }
+    Responder::keyDown(event);
+}
+
+void Window::doCommandBySelector(const std::string& selector) {
+    if (selector == "insertTab" || selector == "insertBacktab") {
+        selectKeyView(selector == "insertTab");
+        return;
     }
-    for (auto& weak : std::vector<std::weak_ptr<GestureRecognizer>>(trackingRecognizers_)) {
-        auto r = weak.lock();
-        if (!r || !r->isEnabled()) continue;
-        if (down)
-            r->mouseDown(e);
-        else if (up)
-            r->mouseUp(e);
-        else
-            r->mouseDragged(e);
-    }
-    if (auto target = mouseTarget_.lock()) deliverMouse(e, target);
-    if (up) {
-        mouseTarget_.reset();
-        trackingRecognizers_.clear();
-    }
+    Responder::doCommandBySelector(selector);
 }
 
 void Window::invalidateCursorRectsForView(View* view) {
@@ -312,10 +327,15 @@ void Window::invalidateCursorRectsForView(View* view) {
 
 Cursor Window::cursorAtPoint(Point pointInWindow) const {
     auto hit = contentView_ ? contentView_->hitTest(pointInWindow) : nullptr;
-    for (auto v = hit; v; v = v->superview()) {
-        Point local = v->convertPointFromView(pointInWindow, nullptr);
+    Point local = hit ? hit->convertPointFromView(pointInWindow, nullptr) : pointInWindow;
+    for (auto v = hit; v; ) {
         for (auto it = v->cursorRects().rbegin(); it != v->cursorRects().rend(); ++it)
             if (it->rect.contains(local)) return it->cursor;
+        auto parent = v->superview();
+        // One step up at a time: converting from the window at every level would cost the
+        // depth squared.
+        if (parent) local = v->convertPointToView(local, parent.get());
+        v = std::move(parent);
     }
     return Cursor::Arrow;
 }
@@ -498,9 +518,31 @@ void Window::removePopup(const PopupWindow* popup) {
     std::erase_if(popups_, [&](auto& p) { return p.get() == popup; });
 }
 
+void Window::viewNeedsLayout(View& view) {
+    viewsNeedingLayout_.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    setNeedsLayout();
+}
+
 void Window::layoutIfNeeded() {
+    // Only the views that asked, in the order they asked; a view whose layout places its
+    // subviews marks them, and they come after it in the same pass. A view marked again once
+    // laid out (moved by its superview, say) waits for the next pass, so a layout that keeps
+    // marking views cannot hold the main thread.
+    std::unordered_set<const View*> laidOut;
+    std::vector<std::weak_ptr<View>> later;
+    for (std::size_t i = 0; i < viewsNeedingLayout_.size(); ++i) {
+        auto view = viewsNeedingLayout_[i].lock();
+        if (!view || !view->needsLayout() || view->window().get() != this) continue;
+        if (!laidOut.insert(view.get()).second) {
+            later.push_back(view);
+            continue;
+        }
+        view->setNeedsLayout(false);
+        view->layout();
+    }
+    viewsNeedingLayout_ = std::move(later);
     layoutScheduled_ = false;
-    if (contentView_) contentView_->layoutSubtreeIfNeeded();
+    if (!viewsNeedingLayout_.empty()) setNeedsLayout();
 }
 
 }  // namespace vlm::appkit

@@ -3,8 +3,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/drawing/surface_backing.h"
+#include "platform/appkit/pointer_tracking.h"
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/responder.h"
 #include "platform/appkit/view.h"
@@ -67,8 +69,9 @@ public:
     void setFrameTopLeftPoint(Point point);
     void center();
     // Places the top-left corner at the point ((0, 0) leaves the window where it is) and
-    // answers where the next window of the cascade goes: down and to the right, kept on
-    // the visible screen.
+    // answers where the next window of the cascade goes: down and to the right. A window
+    // that fits on the visible screen stays wholly on it: moved onto it when left where it
+    // is, and back to the screen's top left when the cascade would push it off.
     Point cascadeTopLeftFromPoint(Point point);
     // Restores the frame saved under the name (answers whether there was one) and saves
     // every later frame change under it.
@@ -100,10 +103,26 @@ public:
     // key events to the first responder.
     void sendEvent(const Event& event);
 
+    // The key view loop, recalculated from the view tree: the views that take focus, in tree
+    // order, each as the responder that takes focus on its behalf (listed once).
+    std::vector<std::shared_ptr<Responder>> keyViewLoop() const;
+    // Tab and Shift-Tab: key focus to the next or previous responder of the loop after the
+    // first responder (the first or last when it is not in the loop). Answers whether focus
+    // moved to another responder.
+    bool selectNextKeyView();
+    bool selectPreviousKeyView();
+    // The end of the responder chain: Tab and Shift-Tab that no view took move key focus.
+    void keyDown(const Event& event) override;
+    void doCommandBySelector(const std::string& selector) override;
+
     void invalidateCursorRectsForView(View* view);
     Cursor cursorAtPoint(Point pointInWindow) const;
 
+    // Schedules a layout pass on the main queue.
     void setNeedsLayout();
+    // A view of this window was marked as needing layout: the next pass lays it out.
+    void viewNeedsLayout(View& view);
+    // Lays out the views waiting for it, parents before the views they place.
     void layoutIfNeeded();
 
     // What the window shows on a screen: the content, with the main menu's bar above it
@@ -152,11 +171,11 @@ public:
 private:
     std::shared_ptr<Window> self() { return std::static_pointer_cast<Window>(shared_from_this()); }
     void saveFrameIfNeeded();
-    void deliverMouse(const Event& event, const std::shared_ptr<View>& target);
     void tellPresenter(WindowChange change);
     void tellNeedsDisplay();
     void placeDirtyViews();
     void paintSurface(GraphicsContext& context);
+    bool selectKeyView(bool forward);
 
     int windowNumber_;
     unsigned styleMask_;
@@ -174,9 +193,9 @@ private:
     bool closed_ = false;
     bool miniaturized_ = false;
     bool layoutScheduled_ = false;
+    std::vector<std::weak_ptr<View>> viewsNeedingLayout_;
     std::string autosaveName_;
-    std::weak_ptr<View> mouseTarget_;  // the view that got the mouse down, for drags and up
-    std::vector<std::weak_ptr<GestureRecognizer>> trackingRecognizers_;
+    PointerTracking pointer_;
 
     bool showsMenuBar_ = false;
     SurfaceBacking backing_;

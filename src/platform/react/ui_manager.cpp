@@ -1,5 +1,7 @@
 #include "platform/react/ui_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/dispatch/main_queue.h"
@@ -7,6 +9,15 @@
 #include "platform/react/dependency_provider.h"
 
 namespace vlm::react {
+
+std::optional<std::int64_t> tagFromValue(const foundation::Value& value) {
+    if (value.isInt()) return value.asInt();
+    if (!value.isDouble()) return std::nullopt;
+    double d = value.asNumber();
+    // 2^63 is the first double past the integers' range; NaN fails every comparison.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || std::trunc(d) != d) return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
 
 void placeViewInParent(appkit::View& view, foundation::Rect frame) {
     auto parent = view.superview();
@@ -67,6 +78,7 @@ UIManager::MountResult UIManager::mount(const std::string& type, const foundatio
     // As the renderer does: create, apply the first properties, insert, then lay out.
     auto& mounted = components_[tag] = Mounted{type, (*factory)(tag, std::move(sink))};
     auto view = mounted.handle->view();
+    componentTags_[view.get()] = tag;
     registerView(tag, view);
     mounted.handle->updateProps(props);
     parent->addSubview(view);
@@ -100,13 +112,23 @@ std::optional<UIManager::MountError> UIManager::unmount(std::int64_t tag) {
     auto it = components_.find(tag);
     if (it == components_.end()) return MountError{"not_found", "no mounted view with tag " + std::to_string(tag)};
     auto root = it->second.handle->view();
-    // The whole subtree leaves: children first, then the view itself.
+    // The whole subtree leaves: children first (in tag order), then the view itself. Its
+    // components are found from its views, gathered in one walk (a loop, as trees can be deep).
     std::vector<std::int64_t> leaving;
-    for (auto& [t, mounted] : components_)
-        if (t != tag && mounted.handle->view()->isDescendantOf(root.get())) leaving.push_back(t);
+    std::vector<std::shared_ptr<appkit::View>> stack{root};
+    while (!stack.empty()) {
+        auto view = std::move(stack.back());
+        stack.pop_back();
+        if (auto found = componentTags_.find(view.get()); found != componentTags_.end() && found->second != tag)
+            leaving.push_back(found->second);
+        for (const auto& sub : view->subviews()) stack.push_back(sub);
+    }
+    std::sort(leaving.begin(), leaving.end());
     leaving.push_back(tag);
     for (auto t : leaving) {
         auto node = components_.extract(t);
+        if (node.empty()) continue;
+        componentTags_.erase(node.mapped().handle->view().get());
         node.mapped().handle->prepareForUnmount();
         unregisterView(t);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/appkit/view.h"
 #include "platform/foundation/geometry.h"
@@ -63,8 +64,15 @@ private:
     std::weak_ptr<Bridge> bridge_;
     ViewRegistry views_;
     std::map<std::int64_t, Mounted> components_;
+    // The tag of each mounted component's view, so that unmounting finds a subtree's
+    // components from its views without scanning every component.
+    std::unordered_map<const appkit::View*, std::int64_t> componentTags_;
     std::int64_t nextTag_ = 2;
 };
+
+// The tag a value from the JavaScript side names: an integer, or a double without a
+// fraction in the integers' range. A boolean, a fraction or a text names no view.
+std::optional<std::int64_t> tagFromValue(const foundation::Value& value);
 
 // Places a view in its parent from a frame given in the parent's top-left coordinates.
 void placeViewInParent(appkit::View& view, foundation::Rect topLeftFrame);
