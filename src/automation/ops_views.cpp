@@ -141,7 +141,13 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     };
     auto name = requireString(params, "key");
     auto modifiers = modifiersParam(params);
-    auto& window = keyWindow();
+    // An open panel's chooser takes keys only when they are sent to it.
+    std::shared_ptr<appkit::Window> chooser;
+    if (const Value* p = params.find("panel"); p && !p->isNull()) {
+        chooser = panelWithId(params)->chooserWindow();
+        if (!chooser) throw OpError("not_found", "the open panel shows no chooser");
+    }
+    auto& window = chooser ? *chooser : keyWindow();
     for (const auto& k : kKeys) {
         if (name == k.name) {
             appkit::user_input::pressKey(window, k.code, k.characters, modifiers);
@@ -155,6 +161,13 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     if (!oneCharacter) throw OpError("bad_request", "key must be a key name or one character");
     appkit::user_input::pressKey(window, characters == u" " ? appkit::kKeyCodeSpace : appkit::kKeyCodeOther,
                                  characters, modifiers);
+    reply->ok();
+}
+
+void scroll(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto& view = viewInWindow(params);
+    double dx = optionalNumber(params, "deltaX", 0), dy = optionalNumber(params, "deltaY", 0);
+    appkit::user_input::scrollWheel(view, pointOrCentre(params, view), dx, dy);
     reply->ok();
 }
 
@@ -179,6 +192,7 @@ VLM_AUTOMATION_OP(UiView, "ui.view", inspectView);
 VLM_AUTOMATION_OP(UiClick, "ui.click", click);
 VLM_AUTOMATION_OP(UiDrag, "ui.drag", drag);
 VLM_AUTOMATION_OP(UiKey, "ui.key", key);
+VLM_AUTOMATION_OP(UiScroll, "ui.scroll", scroll);
 VLM_AUTOMATION_OP(UiType, "ui.type", type);
 VLM_AUTOMATION_OP(UiPaste, "ui.paste", paste);
 

@@ -8,6 +8,7 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
 #include "platform/appkit/drawing/view_tree_painter.h"
+#include "platform/appkit/menu_tracker.h"
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/window.h"
 
@@ -117,6 +118,8 @@ void PopupWindow::sendEvent(const Event& e) {
     }
     if (down) {
         auto hit = contentView_->hitTest(e.locationInWindow);
+        // A press in a popover is outside any menu opened over it (unless on its opener).
+        if (kind_ == PopupKind::Popover) MenuTracker::shared().pressWillGoTo(hit.get());
         mouseTarget_ = hit;
         trackingRecognizers_.clear();
         for (auto v = hit; v; v = v->superview())

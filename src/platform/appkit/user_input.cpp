@@ -73,6 +73,19 @@ void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t
     sendMouse(view, upType(button), to, button, modifiers);
 }
 
+void scrollWheel(View& view, Point p, double deltaX, double deltaY) {
+    auto window = view.window();
+    if (!window) return;
+    Event e;
+    e.type = EventType::ScrollWheel;
+    e.locationInWindow = windowPointForViewPoint(view, p);
+    e.deltaX = deltaX;
+    e.deltaY = deltaY;
+    e.window = window;
+    e.popup = window->popupHolding(view);
+    Application::shared().sendEvent(e);
+}
+
 void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {
     Event e;
     e.type = EventType::KeyDown;

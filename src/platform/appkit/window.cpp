@@ -271,7 +271,6 @@ void Window::sendEvent(const Event& e) {
             hit->scrollWheel(e);
         return;
     }
-    if (e.isMouseDown()) MenuTracker::shared().close();
     bool down = e.type == EventType::LeftMouseDown || e.type == EventType::RightMouseDown ||
                 e.type == EventType::OtherMouseDown;
     bool up = e.type == EventType::LeftMouseUp || e.type == EventType::RightMouseUp ||
@@ -279,6 +278,7 @@ void Window::sendEvent(const Event& e) {
     if (down) {
         if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
         auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
+        MenuTracker::shared().pressWillGoTo(hit.get());
         mouseTarget_ = hit;
         trackingRecognizers_.clear();
         for (auto v = hit; v; v = v->superview()) {
@@ -480,6 +480,17 @@ Bitmap Window::snapshot() {
     }
     cairo_destroy(cr);
     return out;
+}
+
+Rect Window::screenRectForView(const View& view) const {
+    Rect b = view.bounds();
+    Point p1 = view.convertPointToView(b.origin, nullptr);
+    Point p2 = view.convertPointToView(Point{b.maxX(), b.maxY()}, nullptr);
+    // Base coordinates are the popup's for a view painted in one, else the content's.
+    auto popup = popupHolding(view);
+    Point origin = popup ? popup->frame().origin : contentRect().origin;
+    return foundation::makeRect(origin.x + std::min(p1.x, p2.x), origin.y + std::min(p1.y, p2.y), std::abs(p2.x - p1.x),
+                                std::abs(p2.y - p1.y));
 }
 
 void Window::addPopup(const std::shared_ptr<PopupWindow>& popup) {
