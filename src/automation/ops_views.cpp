@@ -2,6 +2,7 @@
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/open_panel_window.h"
 #include "platform/appkit/user_input.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/react/root_view.h"

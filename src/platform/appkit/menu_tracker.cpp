@@ -199,7 +199,13 @@ bool MenuTracker::handleKeyDown(const Event& e) {
         case kKeyCodeUpArrow: moveHighlight(-1); return true;
         case kKeyCodeReturn:
         case kKeyCodeEnter:
-            if (highlighted >= 0) choose(levels_.size() - 1, highlighted);
+            if (highlighted >= 0) {
+                choose(levels_.size() - 1, highlighted);
+            } else if (presentation_.list) {
+                // Nothing picked: the list closes and Return goes to its field as usual.
+                close();
+                return false;
+            }
             return true;
         case kKeyCodeRightArrow: {
             auto item = highlighted >= 0 ? top.view->menu()->itemAtIndex(static_cast<std::size_t>(highlighted)) : nullptr;

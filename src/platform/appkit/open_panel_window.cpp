@@ -1,6 +1,7 @@
 #include "platform/appkit/open_panel_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/appkit/button.h"
@@ -33,6 +34,19 @@ std::shared_ptr<OpenPanelWindow> chooserOf(const View& view) {
     return std::dynamic_pointer_cast<OpenPanelWindow>(view.window());
 }
 
+// The folder as a person reads it: the home folder and what is in it start with "~".
+std::string displayPath(const std::string& folder) {
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return folder;
+    std::string prefix = home;
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    if (prefix == "/") return folder;
+    if (folder == prefix) return "~";
+    if (folder.size() > prefix.size() && folder.compare(0, prefix.size(), prefix) == 0 && folder[prefix.size()] == '/')
+        return "~" + folder.substr(prefix.size());
+    return folder;
+}
+
 // The chooser's content: the folder's path in a read-only field at the top.
 class ChooserContentView : public View {
 public:
@@ -47,7 +61,7 @@ public:
         style::paintFieldFrame(context, header, style::ControlState{});
         Rect text = foundation::makeRect(header.minX() + 8, header.minY(), header.size.width - 16, header.size.height);
         const Font& font = chooserFont();
-        std::u16string path = foundation::utf8ToUtf16(chooser->folder());
+        std::u16string path = foundation::utf8ToUtf16(displayPath(chooser->folder()));
         // A long path shows its end, the folder the list is of.
         auto alignment = font.widthOfString(path) > text.size.width ? TextAlignment::Right : TextAlignment::Left;
         context.drawTextInRect(path, font, text, *paletteColor("labelColor"), alignment);
