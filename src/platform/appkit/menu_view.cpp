@@ -107,7 +107,8 @@ void MenuView::drawRect(GraphicsContext& context, Rect) {
         const Color& color = highlighted ? *selectedText : enabled ? *text : *disabled;
         // A styled title keeps its own colour until the row is highlighted.
         const auto& styled = item.attributedTitle();
-        const Color& titleColor = styled && styled->foregroundColor && enabled && !highlighted ? *styled->foregroundColor : color;
+        bool ownColor = styled && styled->foregroundColor && enabled && !highlighted;
+        const Color& titleColor = ownColor ? *styled->foregroundColor : color;
         if (list) {
             Rect title = foundation::makeRect(row.minX() + titleInset, row.minY(), row.size.width - 2 * titleInset,
                                               row.size.height);

@@ -218,14 +218,17 @@ void OpenPanelWindow::applyListing(FolderListing listing) {
     auto panel = panel_.lock();
     loading_ = false;
     rows_.clear();
-    if (parentOf(folder_) != folder_) rows_.push_back(Row{Row::Kind::Parent, FolderEntry{"..", parentOf(folder_), FolderEntry::Kind::Folder}, true});
+    if (parentOf(folder_) != folder_)
+        rows_.push_back(Row{Row::Kind::Parent, FolderEntry{"..", parentOf(folder_), FolderEntry::Kind::Folder}, true});
     for (auto& entry : listing.entries) {
         bool enabled = entry.kind == FolderEntry::Kind::Folder ||
                        (entry.kind == FolderEntry::Kind::File && panel && panel->allowsFileNamed(entry.name));
         rows_.push_back(Row{Row::Kind::Entry, std::move(entry), enabled});
     }
     if (listing.truncated)
-        rows_.push_back(Row{Row::Kind::Note, FolderEntry{"Only the first " + std::to_string(kMaxEntries) + " entries are shown", "", {}}, false});
+        rows_.push_back(Row{Row::Kind::Note,
+                            FolderEntry{"Only the first " + std::to_string(kMaxEntries) + " entries are shown", "", {}},
+                            false});
     if (!listing.error.empty())
         rows_.push_back(Row{Row::Kind::Note, FolderEntry{"This folder cannot be read: " + listing.error, "", {}}, false});
     // The first entry that can be opened, past the way up.
@@ -269,7 +272,9 @@ void OpenPanelWindow::highlight(long index) {
     auto old = highlighted_;
     highlighted_ = index;
     for (long i : {old, index})
-        if (i >= 0) listView_->setNeedsDisplayInRect(foundation::makeRect(0, i * kRowHeight, listView_->bounds().size.width, kRowHeight));
+        if (i >= 0)
+            listView_->setNeedsDisplayInRect(
+                foundation::makeRect(0, i * kRowHeight, listView_->bounds().size.width, kRowHeight));
     scrollRowToVisible(index);
     openButton_->setEnabled(canOpen(highlighted_));
 }

@@ -103,8 +103,8 @@ Rect ScrollView::verticalKnobRect() const {
     if (track.isEmpty() || !document || range <= 0) return {};
     double docHeight = document->frame().size.height;
     double visible = clipView_->bounds().size.height;
-    double length = std::clamp(track.size.height * visible / docHeight, std::min(style::kScrollerKnobMinLength, track.size.height),
-                               track.size.height);
+    double shortest = std::min(style::kScrollerKnobMinLength, track.size.height);
+    double length = std::clamp(track.size.height * visible / docHeight, shortest, track.size.height);
     // The offset from the document's top: a flipped document's origin is it, an unflipped
     // one's counts from the bottom.
     double y = clipView_->bounds().origin.y - document->frame().origin.y;

@@ -140,8 +140,9 @@ void paintGrip(GraphicsContext& context, Rect rect, bool highlighted, bool enabl
     double span = (kDots - 1) * kStep + kDot;
     for (int i = 0; i < kDots; ++i) {
         double along = i * kStep - span / 2;
-        Rect dot = vertical ? foundation::makeRect(std::round(rect.midX() - kDot / 2), std::round(rect.midY() + along), kDot, kDot)
-                            : foundation::makeRect(std::round(rect.midX() + along), std::round(rect.midY() - kDot / 2), kDot, kDot);
+        double x = vertical ? rect.midX() - kDot / 2 : rect.midX() + along;
+        double y = vertical ? rect.midY() + along : rect.midY() - kDot / 2;
+        Rect dot = foundation::makeRect(std::round(x), std::round(y), kDot, kDot);
         context.fillRoundedRect(dot, kDot / 2, *color);
     }
 }
