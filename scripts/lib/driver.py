@@ -40,11 +40,17 @@ class Host:
             if message.get("event") == name:
                 return message
 
-    def request(self, op, **params):
+    def send(self, op, **params):
+        """Sends a request without waiting for its response (a promise call that settles
+        later); answers its id."""
         request_id = self.next_id
         self.next_id += 1
         self.proc.stdin.write(json.dumps({"id": request_id, "op": op, **params}) + "\n")
         self.proc.stdin.flush()
+        return request_id
+
+    def request(self, op, **params):
+        request_id = self.send(op, **params)
         while True:
             message = self._read()
             if message.get("id") == request_id:
@@ -52,6 +58,17 @@ class Host:
                     raise HostError(f"{op}: {message.get('error')}")
                 return message.get("result")
             self.messages.append(message)
+
+    def wait_for_response(self, request_id):
+        """The response to a request sent earlier with send()."""
+        for message in self.messages:
+            if message.get("id") == request_id and "event" not in message:
+                return message
+        while True:
+            message = self._read()
+            self.messages.append(message)
+            if message.get("id") == request_id:
+                return message
 
     def quit(self):
         try:

@@ -2,6 +2,7 @@
 
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/open_panel_window.h"
 #include "platform/react/app_delegate_base.h"
 #include "platform/react/root_view.h"
 
@@ -24,7 +25,16 @@ react::Bridge& requireBridge() {
 std::shared_ptr<appkit::Window> windowWithId(std::int64_t id) {
     for (auto& w : appkit::Application::shared().windows())
         if (w->windowNumber() == id) return w;
+    for (auto& panel : appkit::OpenPanel::openPanels())
+        if (auto chooser = panel->chooserWindow(); chooser && chooser->windowNumber() == id) return chooser;
     throw OpError("not_found", "no open window " + std::to_string(id));
+}
+
+std::shared_ptr<appkit::OpenPanel> panelWithId(const Dictionary& params) {
+    auto id = requireInt(params, "panel");
+    for (auto& panel : appkit::OpenPanel::openPanels())
+        if (panel->panelNumber() == id) return panel;
+    throw OpError("not_found", "no open panel " + std::to_string(id));
 }
 
 std::shared_ptr<appkit::View> viewWithTag(std::int64_t tag) {

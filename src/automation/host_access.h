@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/appkit/menu.h"
+#include "platform/appkit/open_panel.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/value.h"
@@ -14,8 +15,11 @@ namespace vlm::automation {
 // The host's framework bridge (through the application delegate), or nothing before launch.
 std::shared_ptr<react::Bridge> currentBridge();
 
-// Lookups that throw OpError("not_found") when there is no such thing.
+// Lookups that throw OpError("not_found") when there is no such thing. A window is one of
+// the application's or the chooser of an open panel.
 std::shared_ptr<appkit::Window> windowWithId(std::int64_t id);
+// The open panel named by the "panel" parameter.
+std::shared_ptr<appkit::OpenPanel> panelWithId(const foundation::Dictionary& params);
 std::shared_ptr<appkit::View> viewWithTag(std::int64_t tag);
 react::Bridge& requireBridge();
 

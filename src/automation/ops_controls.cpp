@@ -4,6 +4,7 @@
 #include "automation/op_registry.h"
 #include "platform/appkit/combo_box.h"
 #include "platform/appkit/open_panel.h"
+#include "platform/appkit/open_panel_window.h"
 #include "platform/appkit/pop_up_button.h"
 #include "platform/appkit/user_input.h"
 
@@ -41,13 +42,6 @@ void chooseSelectItem(const Dictionary& params, const std::shared_ptr<Reply>& re
     reply->ok();
 }
 
-std::shared_ptr<appkit::OpenPanel> panelWithId(const Dictionary& params) {
-    auto id = requireInt(params, "panel");
-    for (auto& panel : appkit::OpenPanel::openPanels())
-        if (panel->panelNumber() == id) return panel;
-    throw OpError("not_found", "no open panel " + std::to_string(id));
-}
-
 void listOpenPanels(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     foundation::Array panels;
     for (const auto& panel : appkit::OpenPanel::openPanels()) {
@@ -57,8 +51,10 @@ void listOpenPanels(const Dictionary&, const std::shared_ptr<Reply>& reply) {
             for (const auto& type : *allowed) list.push_back(type);
             types = list;
         }
+        auto chooser = panel->chooserWindow();
         panels.push_back(Dictionary{
             {"id", panel->panelNumber()},
+            {"window", chooser ? Value(chooser->windowNumber()) : Value()},
             {"allowedFileTypes", types},
             {"canChooseFiles", panel->canChooseFiles()},
             {"canChooseDirectories", panel->canChooseDirectories()},

@@ -2,6 +2,7 @@
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/open_panel_window.h"
 #include "platform/appkit/user_input.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/react/root_view.h"
@@ -141,6 +142,12 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     };
     auto name = requireString(params, "key");
     auto modifiers = modifiersParam(params);
+    // An open panel's chooser takes keys only when they are sent to it.
+    std::shared_ptr<appkit::Window> chooser;
+    if (const Value* p = params.find("panel"); p && !p->isNull()) {
+        chooser = panelWithId(params)->chooserWindow();
+        if (!chooser) throw OpError("not_found", "the open panel shows no chooser");
+    }
     std::uint16_t code = appkit::kKeyCodeOther;
     std::u16string characters;
     if (auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const Named& k) { return name == k.name; });
@@ -154,10 +161,22 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
         if (!oneCharacter) throw OpError("bad_request", "key must be a key name or one character");
         if (characters == u" ") code = appkit::kKeyCodeSpace;
     }
+    if (chooser) {
+        appkit::user_input::pressKey(*chooser, code, characters, modifiers);
+        reply->ok();
+        return;
+    }
     // The main menu's key equivalents take a key even when no window is key (Command-Q with
     // every window closed); any other key needs a key window.
     if (!appkit::user_input::pressKeyInApplication(code, characters, modifiers))
         throw OpError("not_found", "no key window");
+    reply->ok();
+}
+
+void scroll(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto& view = viewInWindow(params);
+    double dx = optionalNumber(params, "deltaX", 0), dy = optionalNumber(params, "deltaY", 0);
+    appkit::user_input::scrollWheel(view, pointOrCentre(params, view), dx, dy);
     reply->ok();
 }
 
@@ -182,6 +201,7 @@ VLM_AUTOMATION_OP(UiView, "ui.view", inspectView);
 VLM_AUTOMATION_OP(UiClick, "ui.click", click);
 VLM_AUTOMATION_OP(UiDrag, "ui.drag", drag);
 VLM_AUTOMATION_OP(UiKey, "ui.key", key);
+VLM_AUTOMATION_OP(UiScroll, "ui.scroll", scroll);
 VLM_AUTOMATION_OP(UiType, "ui.type", type);
 VLM_AUTOMATION_OP(UiPaste, "ui.paste", paste);
 

@@ -1,5 +1,6 @@
 #include "controls/VLMMacDragView.h"
 
+#include "platform/appkit/drawing/style_painter.h"
 #include "platform/appkit/window.h"
 
 namespace vlm::controls {
@@ -33,6 +34,7 @@ void VLMMacDragView::setUp() {
 }
 
 void VLMMacDragView::setDragEnabled(bool enabled) {
+    if (dragEnabled_ != enabled) setNeedsDisplay();
     dragEnabled_ = enabled;
     panRecognizer_->setEnabled(enabled);
 }
@@ -96,7 +98,18 @@ Dictionary VLMMacDragView::payloadForRecognizer(const appkit::PanGestureRecogniz
     return payloadForLocation(recognizer.locationInView(this), recognizer.translationInView(this));
 }
 
+bool VLMMacDragView::isDragging() const {
+    auto state = panRecognizer_->state();
+    return state == GestureRecognizerState::Began || state == GestureRecognizerState::Changed;
+}
+
+void VLMMacDragView::drawRect(appkit::GraphicsContext& context, appkit::Rect) {
+    appkit::style::paintGrip(context, bounds(), isDragging(), dragEnabled_);
+}
+
 void VLMMacDragView::handlePan(appkit::PanGestureRecognizer& recognizer) {
+    // The grip lights up while a drag is under way.
+    if (recognizer.state() != GestureRecognizerState::Changed) setNeedsDisplay();
     Dictionary payload = payloadForRecognizer(recognizer);
     const react::EventCallback* callback = nullptr;
     switch (recognizer.state()) {

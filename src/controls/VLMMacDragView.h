@@ -12,7 +12,8 @@ namespace vlm::controls {
 // A container that turns pointer input into events: primary-button drags, middle-button
 // clicks and, with keyboard adjustment on, Left and Right arrow steps (it then also takes
 // focus when clicked and shows the horizontal resize cursor). Positions are reported from
-// the top-left corner, y downwards, whatever the view's own coordinates.
+// the top-left corner, y downwards, whatever the view's own coordinates. It draws a grip
+// under its children.
 class VLMMacDragView : public react::BasicView {
 public:
     // Makes a view (of a subclass too) and sets it up.
@@ -48,6 +49,11 @@ public:
     foundation::Dictionary payloadForRecognizer(const appkit::PanGestureRecognizer& recognizer) const;
     void handlePan(appkit::PanGestureRecognizer& recognizer);
     void handleMiddleClick(appkit::ClickGestureRecognizer& recognizer);
+
+    // Whether a primary-button drag is under way.
+    bool isDragging() const;
+    // A grip along the longer side, lit while dragging, faint while drags are off.
+    void drawRect(appkit::GraphicsContext& context, appkit::Rect dirty) override;
 
 protected:
     void setUp();

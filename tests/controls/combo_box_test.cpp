@@ -1,5 +1,6 @@
 #include "controls/VLMMacComboBox.h"
 #include "controls_fixture.h"
+#include "platform/appkit/popup_window.h"
 #include "platform/foundation/json.h"
 
 namespace vlm::testing {
@@ -57,6 +58,32 @@ TEST_F(ComboBoxTest, PickSendsTheOptionValueAndShowsTheLabel) {
     EXPECT_EQ(viewEvents(), (std::vector<std::string>{R"(onChange {"value":"b"})"}));
     EXPECT_EQ(combo->stringValue(), "Beta");
     EXPECT_FALSE(appkit::user_input::pickComboBoxItem(*combo, 1));
+}
+
+TEST_F(ComboBoxTest, TheArrowOpensTheListAndReturnPicksAsAPickDoes) {
+    mountCombo({{"options", json(R"([{"label":"Alpha","value":"a"},{"label":"Beta","value":"b"}])")}});
+    auto frame = combo->bounds();
+    click(*combo, {frame.size.width - 6, frame.size.height / 2});
+    settle();
+    ASSERT_EQ(window->popups().size(), 1u);
+    EXPECT_EQ(window->popups()[0]->kind(), appkit::PopupKind::List);
+    key(appkit::kKeyCodeDownArrow);
+    key(appkit::kKeyCodeDownArrow);
+    key(appkit::kKeyCodeReturn, u"\r");
+    EXPECT_TRUE(window->popups().empty());
+    EXPECT_EQ(viewEvents(), (std::vector<std::string>{R"(onChange {"value":"b"})"}));
+    EXPECT_EQ(combo->stringValue(), "Beta");
+
+    // With no row for the text, Return closes the list and submits the text as usual.
+    focus();
+    appkit::user_input::paste(*window, u"Zed");
+    click(*combo, {frame.size.width - 6, frame.size.height / 2});
+    settle();
+    ASSERT_EQ(window->popups().size(), 1u);
+    viewEvents();
+    key(appkit::kKeyCodeReturn, u"\r");
+    EXPECT_TRUE(window->popups().empty());
+    EXPECT_EQ(viewEvents(), (std::vector<std::string>{R"(onSubmitValue {"value":"BetaZed"})"}));
 }
 
 TEST_F(ComboBoxTest, EveryUserEditIsReported) {

@@ -1,5 +1,6 @@
 #include "controls/VLMMacDragView.h"
 #include "controls_fixture.h"
+#include "platform/appkit/drawing/bitmap.h"
 
 namespace vlm::testing {
 namespace {
@@ -143,6 +144,45 @@ TEST_F(DragViewTest, NestedHandlesRecogniseEachPressOnceInTheInnermostHandleUnde
     click(*innerView, {10, 10}, 2);
     EXPECT_EQ(seen(), (std::vector<std::string>{std::to_string(outer) + " onDragStart", std::to_string(outer) + " onDragEnd",
                                                 std::to_string(inner) + " onAuxiliaryClick"}));
+}
+
+// The grip is drawn, lit while a drag is under way and faint while drags are off.
+TEST_F(DragViewTest, TheGripLightsUpWhileDraggingAndFadesWhenDisabled) {
+    mountDrag();
+    auto gripInk = [&] {
+        settle();
+        appkit::Bitmap b = window->snapshot();
+        // The grip's dots run along the view's long side, around its centre (70, 50 in the window).
+        int darkest = 255;
+        for (int y = 44; y < 56; ++y)
+            for (int x = 55; x < 85; ++x) {
+                auto p = b.pixelAt(x, y);
+                darkest = std::min(darkest, static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3);
+            }
+        return darkest;
+    };
+    auto blueness = [&] {
+        appkit::Bitmap b = window->snapshot();
+        int blue = 0;
+        for (int y = 44; y < 56; ++y)
+            for (int x = 55; x < 85; ++x) {
+                auto p = b.pixelAt(x, y);
+                if ((p & 0xFF) > ((p >> 16) & 0xFF) + 80) ++blue;
+            }
+        return blue;
+    };
+    int idle = gripInk();
+    EXPECT_LT(idle, 200) << "the grip is drawn";
+    EXPECT_EQ(blueness(), 0);
+    mouse(EventType::LeftMouseDown, {10, 10});
+    mouse(EventType::LeftMouseDragged, {30, 10});
+    settle();
+    EXPECT_GT(blueness(), 4) << "lit while dragging";
+    mouse(EventType::LeftMouseUp, {30, 10});
+    settle();
+    EXPECT_EQ(blueness(), 0);
+    update(tag, {{"dragEnabled", false}});
+    EXPECT_GT(gripInk(), idle + 40) << "faint while drags are off";
 }
 
 // Records the keys that reach it up the responder chain.

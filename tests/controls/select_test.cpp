@@ -1,10 +1,13 @@
 #include "controls/VLMMacSelect.h"
 #include "controls_fixture.h"
+#include "platform/appkit/menu_view.h"
+#include "platform/appkit/popup_window.h"
 
 namespace vlm::testing {
 namespace {
 
 using foundation::Dictionary;
+using foundation::Rect;
 using foundation::Value;
 
 class SelectTest : public ControlsTest {
@@ -95,6 +98,24 @@ TEST_F(SelectTest, WithoutCallbackAChoiceLeavesTheFaceAlone) {
     EXPECT_EQ(select->indexOfSelectedItem(), 1);
     EXPECT_TRUE(select->attributedTitle());  // not restyled
     EXPECT_TRUE(viewEvents().empty());
+}
+
+// A person's way: a press opens the menu, a click on a row chooses it through the same
+// path as a choice made by the automation channel, so onChange goes out once.
+TEST_F(SelectTest, APressOpensTheMenuAndAPointerChoiceSendsOnChange) {
+    mountSelect({{"placeholder", "Pick a size"}, {"options", json(kTwoOptions)}, {"onChange", true}});
+    click(*select, {100, 15});
+    settle();
+    ASSERT_EQ(window->popups().size(), 1u);
+    auto menu = std::dynamic_pointer_cast<appkit::MenuView>(window->popups()[0]->contentView());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->highlightedIndex(), 0) << "the placeholder, chosen now";
+    Rect row = menu->rectOfItem(2);
+    click(*menu, {row.midX(), row.midY()});
+    EXPECT_TRUE(window->popups().empty());
+    EXPECT_EQ(viewEvents(), (std::vector<std::string>{R"(onChange {"value":"l"})"}));
+    EXPECT_EQ(select->titleOfSelectedItem(), "Large");
+    EXPECT_FALSE(select->attributedTitle());
 }
 
 }  // namespace

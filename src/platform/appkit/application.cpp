@@ -5,6 +5,8 @@
 
 #include "platform/appkit/main_menu_loader.h"
 #include "platform/appkit/menu_tracker.h"
+#include "platform/appkit/open_panel.h"
+#include "platform/appkit/open_panel_window.h"
 #include "platform/appkit/popover.h"
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/presenter.h"
@@ -24,6 +26,8 @@ constexpr const char* kSystemColorsChangedNotification = "NSSystemColorsDidChang
 void repaintAllWindows() {
     auto repaint = [] {
         for (auto& window : Application::shared().windows()) window->setNeedsDisplay();
+        for (auto& panel : OpenPanel::openPanels())
+            if (auto chooser = panel->chooserWindow()) chooser->setNeedsDisplay();
     };
     auto& main = dispatch::MainQueue::shared();
     if (main.isMainThread())
@@ -180,11 +184,13 @@ bool Application::performSelector(const std::string& selector, const foundation:
 }
 
 void Application::windowOrderedFront(const std::shared_ptr<Window>& window) {
+    if (!window->isListedByApplication()) return;
     std::erase(windows_, window);
     windows_.insert(windows_.begin(), window);
 }
 
 void Application::windowMiniaturized(const std::shared_ptr<Window>& window) {
+    if (!window->isListedByApplication()) return;
     if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
     if (keyWindow() == window) chooseNextKeyWindow();
 }

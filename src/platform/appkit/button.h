@@ -28,17 +28,27 @@ public:
     const char* className() const override { return "Button"; }
 
     ButtonType buttonType() const { return type_; }
-    void setButtonType(ButtonType type) { type_ = type; }
+    void setButtonType(ButtonType type);
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    void setTitle(std::string title);
     ControlState state() const { return state_; }
-    void setState(ControlState state) { state_ = state; }
+    void setState(ControlState state);
+    // Shown while the pointer holds the button down.
+    bool isHighlighted() const { return pressed_; }
 
     void mouseDown(const Event& event) override;
     void mouseUp(const Event& event) override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // A check box or radio button: the box and the title beside it; any other type: a
+    // bezel with the title centred.
+    void drawRect(GraphicsContext& context, Rect dirty) override;
 
 private:
     void performUserClick();
+    void setPressed(bool pressed);
+    bool isFirstResponder() const;
 
     ButtonType type_ = ButtonType::MomentaryPushIn;
     std::string title_ = "Button";

@@ -38,6 +38,7 @@ const std::map<std::string, PaletteEntry>& palette() {
         {"selectedTextBackgroundColor", {rgb(179, 215, 255), rgb(63, 99, 139), true}},
         {"selectedContentBackgroundColor", {rgb(0, 99, 225), rgb(0, 88, 208), true}},
         {"selectedMenuItemTextColor", {rgb(255, 255, 255), rgb(255, 255, 255), true}},
+        {"alternateSelectedControlTextColor", {rgb(255, 255, 255), rgb(255, 255, 255), true}},
         {"keyboardFocusIndicatorColor", {rgb(0, 103, 244, 0.5), rgb(26, 169, 255, 0.5), true}},
         {"gridColor", {rgb(230, 230, 230), rgb(26, 26, 26), true}},
         {"underPageBackgroundColor", {rgb(150, 150, 150, 0.9), rgb(40, 40, 40, 0.9), true}},

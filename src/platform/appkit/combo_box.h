@@ -21,7 +21,8 @@ public:
 // display text into the field. With `completes` on, typing at the end of the text
 // completes it from the first item that begins with it (the completion is selected).
 // Items live in the combo box itself unless it uses a data source, which this platform
-// does not provide: such a combo box lists nothing.
+// does not provide: such a combo box lists nothing. A press on the arrow button at its
+// right end opens the list under the field, as wide as it; choosing a row picks the item.
 class ComboBox : public TextField {
 public:
     using TextField::TextField;
@@ -46,8 +47,19 @@ public:
     // field and the delegate is told. False when the control is disabled or has no such item.
     bool pickItemAtIndex(long index);
 
+    static constexpr double kButtonWidth = 22;
+    static constexpr double kMaxListHeight = 220;  // rows past it are cut off
+    // The arrow button's rectangle in the view.
+    Rect buttonRect() const;
+    // Opens the list under the field (nothing when disabled or without items).
+    void openList();
+
+    void mouseDown(const Event& event) override;
+    void drawRect(GraphicsContext& context, Rect dirty) override;
+
 protected:
     void didInsertTextByUser() override;
+    Rect textFrame() const override;
 
 private:
     std::vector<foundation::Value> items_;

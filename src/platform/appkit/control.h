@@ -14,7 +14,11 @@ public:
     using View::View;
 
     bool isEnabled() const { return enabled_; }
-    virtual void setEnabled(bool enabled) { enabled_ = enabled; }
+    // A change of the flag changes the look.
+    virtual void setEnabled(bool enabled) {
+        if (enabled_ != enabled) setNeedsDisplay();
+        enabled_ = enabled;
+    }
 
     foundation::ObjectPtr target() const { return target_.lock(); }
     void setTarget(const foundation::ObjectPtr& target) { target_ = target; }

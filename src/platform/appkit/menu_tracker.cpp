@@ -1,5 +1,7 @@
 #include "platform/appkit/menu_tracker.h"
 
+#include <algorithm>
+
 #include "platform/appkit/drawing/style_painter.h"
 #include "platform/appkit/menu_bar.h"
 #include "platform/appkit/menu_view.h"
@@ -16,12 +18,26 @@ MenuTracker& MenuTracker::shared() {
 }
 
 void MenuTracker::open(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
-                       ChooseHandler onChoose, long highlighted) {
+                       ChooseHandler onChoose, long highlighted, MenuPresentation presentation) {
     close();
     if (!owner || !menu) return;
     owner_ = owner;
     onChoose_ = std::move(onChoose);
-    pushLevel(owner, menu, topLeft, highlighted);
+    presentation_ = std::move(presentation);
+    pushLevel(owner, menu, topLeft, highlighted, presentation_);
+    if (auto opener = presentation_.opener.lock()) opener->setNeedsDisplay();
+}
+
+bool MenuTracker::isOpenedBy(const View* view) const {
+    auto opener = presentation_.opener.lock();
+    return view && isOpen() && opener.get() == view;
+}
+
+void MenuTracker::pressWillGoTo(const View* hit) {
+    if (!isOpen()) return;
+    auto opener = presentation_.opener.lock();
+    if (opener && hit && hit->isDescendantOf(opener.get())) return;
+    close();
 }
 
 bool MenuTracker::openMenuBarItem(const std::shared_ptr<Window>& window, long index) {
@@ -62,15 +78,18 @@ bool MenuTracker::openPath(const std::shared_ptr<Window>& window, const std::vec
 }
 
 void MenuTracker::pushLevel(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu,
-                            foundation::Point topLeft, long highlighted) {
-    auto view = std::make_shared<MenuView>(menu);
-    Size size = MenuView::sizeForMenu(*menu);
+                            foundation::Point topLeft, long highlighted, const MenuPresentation& presentation) {
+    auto style = presentation.list ? MenuView::Style::List : MenuView::Style::Menu;
+    auto view = std::make_shared<MenuView>(menu, style);
+    Size size = MenuView::sizeForMenu(*menu, style, presentation.minWidth);
+    if (presentation.list && presentation.minWidth > 0) size.width = presentation.minWidth;
+    if (presentation.maxHeight > 0) size.height = std::min(size.height, presentation.maxHeight);
     // Kept on the screen: a menu that would run off the bottom or the right moves in.
     Rect screen = Screen::frame();
     double x = std::min(topLeft.x, screen.maxX() - size.width);
     double top = std::max(topLeft.y, screen.minY() + size.height);
     Rect frame = foundation::makeRect(std::max(x, screen.minX()), top - size.height, size.width, size.height);
-    auto popup = PopupWindow::create(PopupKind::Menu, owner, frame, view);
+    auto popup = PopupWindow::create(presentation.list ? PopupKind::List : PopupKind::Menu, owner, frame, view);
     std::size_t level = levels_.size();
     view->onHighlight = [this, level](long index) { highlight(level, index); };
     view->onChoose = [this, level](long index) { choose(level, index); };
@@ -93,8 +112,11 @@ void MenuTracker::close() {
     auto levels = std::move(levels_);
     levels_.clear();
     menuBarIndex_ = -1;
+    auto opener = presentation_.opener.lock();
+    presentation_ = {};
     for (auto it = levels.rbegin(); it != levels.rend(); ++it) it->popup->close();
     if (owner && fromMenuBar) owner->menuBarNeedsDisplay();
+    if (opener) opener->setNeedsDisplay();
     owner_.reset();
 }
 
@@ -162,6 +184,10 @@ bool MenuTracker::handleKeyDown(const Event& e) {
     if (!isOpen()) return false;
     auto& top = levels_.back();
     long highlighted = top.view->highlightedIndex();
+    if (presentation_.list && (e.keyCode == kKeyCodeLeftArrow || e.keyCode == kKeyCodeRightArrow)) {
+        close();
+        return false;
+    }
     switch (e.keyCode) {
         case kKeyCodeEscape:
             if (levels_.size() > 1)
@@ -173,7 +199,13 @@ bool MenuTracker::handleKeyDown(const Event& e) {
         case kKeyCodeUpArrow: moveHighlight(-1); return true;
         case kKeyCodeReturn:
         case kKeyCodeEnter:
-            if (highlighted >= 0) choose(levels_.size() - 1, highlighted);
+            if (highlighted >= 0) {
+                choose(levels_.size() - 1, highlighted);
+            } else if (presentation_.list) {
+                // Nothing picked: the list closes and Return goes to its field as usual.
+                close();
+                return false;
+            }
             return true;
         case kKeyCodeRightArrow: {
             auto item = highlighted >= 0 ? top.view->menu()->itemAtIndex(static_cast<std::size_t>(highlighted)) : nullptr;
@@ -198,7 +230,12 @@ bool MenuTracker::handleKeyDown(const Event& e) {
             }
             return true;
         default:
-            // Other keys are swallowed while a menu is open, as menus are modal.
+            // A list leaves typing to its field (and closes, as the text it listed for is
+            // changing); other keys are swallowed while a menu is open, as menus are modal.
+            if (presentation_.list) {
+                close();
+                return false;
+            }
             return true;
     }
 }

@@ -13,7 +13,21 @@ namespace vlm::appkit {
 
 class MenuView;
 class PopupWindow;
+class View;
 class Window;
+
+// How a control's menu or list is shown.
+struct MenuPresentation {
+    // The control that opened it: a press on the control is its own to handle (it closes
+    // the menu again), a press anywhere else closes the menu. Its look follows the menu.
+    std::weak_ptr<View> opener;
+    // A list (a combo box's) shows only titles, exactly `minWidth` wide when that is given.
+    bool list = false;
+    // The popup is at least this wide, shadow included.
+    double minWidth = 0;
+    // Rows below this height (shadow included) are clipped; 0: no limit.
+    double maxHeight = 0;
+};
 
 // The menu the user has open, if any: a stack of popups, the first one opened from a
 // window's menu bar (or by a control such as a pop-up button), each further one a submenu
@@ -29,7 +43,7 @@ public:
     // Opens a menu in a popup whose top-left corner is at a screen point, over the window.
     // The handler performs the chosen item (by default as a click on a menu item would).
     void open(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
-              ChooseHandler onChoose = nullptr, long highlighted = -1);
+              ChooseHandler onChoose = nullptr, long highlighted = -1, MenuPresentation presentation = {});
     // Opens the main menu's top-level item `index` under its title in the window's menu bar.
     bool openMenuBarItem(const std::shared_ptr<Window>& window, long index);
     // Opens menus down a path of titles from the menu bar (the last one may be an item,
@@ -38,6 +52,11 @@ public:
     void close();
 
     bool isOpen() const { return !levels_.empty(); }
+    // Whether the open menu was opened by this control.
+    bool isOpenedBy(const View* view) const;
+    // A press went down on `hit` (null: on nothing): it closes the menu unless it is on the
+    // control that opened it.
+    void pressWillGoTo(const View* hit);
     // The menu-bar index whose menu is open in this window, or -1.
     long menuBarIndex(const Window& window) const;
     // The open menus, outermost first.
@@ -57,7 +76,7 @@ private:
     };
     MenuTracker() = default;
     void pushLevel(const std::shared_ptr<Window>& owner, const std::shared_ptr<Menu>& menu, foundation::Point topLeft,
-                   long highlighted);
+                   long highlighted, const MenuPresentation& presentation = {});
     void closeLevelsAbove(std::size_t level);
     void moveHighlight(int step);
 
@@ -65,6 +84,7 @@ private:
     std::weak_ptr<Window> owner_;
     long menuBarIndex_ = -1;
     ChooseHandler onChoose_;
+    MenuPresentation presentation_;
 };
 
 }  // namespace vlm::appkit

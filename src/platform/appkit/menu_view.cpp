@@ -13,7 +13,6 @@ namespace vlm::appkit {
 
 namespace {
 
-constexpr double kGutter = 24;       // the check mark's column
 constexpr double kKeyGap = 28;       // between a title and its key equivalent
 constexpr double kRightMargin = 22;  // room for a submenu arrow
 constexpr double kMinWidth = 160;
@@ -24,7 +23,7 @@ double rowHeight(const MenuItem& item) { return item.isSeparatorItem() ? MenuVie
 
 }  // namespace
 
-MenuView::MenuView(std::shared_ptr<Menu> menu) : menu_(std::move(menu)) {}
+MenuView::MenuView(std::shared_ptr<Menu> menu, Style style) : menu_(std::move(menu)), style_(style) {}
 
 std::string MenuView::keyEquivalentLabel(const std::string& key) {
     if (key.empty()) return {};
@@ -38,7 +37,7 @@ std::string MenuView::keyEquivalentLabel(const std::string& key) {
     return label;
 }
 
-Size MenuView::sizeForMenu(const Menu& menu) {
+Size MenuView::sizeForMenu(const Menu& menu, Style style, double minWidth) {
     const Font& font = menuFont();
     double titles = 0, keys = 0, height = 2 * kPadding;
     for (const auto& item : menu.items()) {
@@ -47,9 +46,10 @@ Size MenuView::sizeForMenu(const Menu& menu) {
         titles = std::max(titles, font.widthOfString(foundation::utf8ToUtf16(item->title())));
         keys = std::max(keys, font.widthOfString(foundation::utf8ToUtf16(keyEquivalentLabel(item->keyEquivalent()))));
     }
-    double width = std::max(kMinWidth, kGutter + titles + (keys > 0 ? kKeyGap + keys : 0) + kRightMargin);
+    double width = style == Style::List ? 2 * kListInset + titles
+                                        : std::max(kMinWidth, kGutter + titles + (keys > 0 ? kKeyGap + keys : 0) + kRightMargin);
     if (menu.items().empty()) height += kRowHeight;  // room for the empty menu's note
-    return Size{std::ceil(width) + 2 * style::kPopupShadow, height + 2 * style::kPopupShadow};
+    return Size{std::max(std::ceil(width) + 2 * style::kPopupShadow, std::ceil(minWidth)), height + 2 * style::kPopupShadow};
 }
 
 Rect MenuView::rectOfItem(long index) const {
@@ -85,8 +85,10 @@ void MenuView::drawRect(GraphicsContext& context, Rect) {
     auto text = paletteColor("labelColor");
     auto disabled = paletteColor("disabledControlTextColor");
     auto selectedText = paletteColor("selectedMenuItemTextColor");
+    bool list = style_ == Style::List;
+    double titleInset = list ? kListInset : kGutter;
     if (items.empty()) {
-        Rect row = foundation::makeRect(style::kPopupShadow + kGutter, style::kPopupShadow + kPadding, 200, kRowHeight);
+        Rect row = foundation::makeRect(style::kPopupShadow + titleInset, style::kPopupShadow + kPadding, 200, kRowHeight);
         context.drawTextInRect(u"(empty)", font, row, *disabled);
         return;
     }
@@ -103,12 +105,22 @@ void MenuView::drawRect(GraphicsContext& context, Rect) {
         Rect inner = foundation::makeRect(row.minX() + 4, row.minY(), row.size.width - 8, row.size.height);
         if (highlighted) style::paintSelectionRow(context, inner);
         const Color& color = highlighted ? *selectedText : enabled ? *text : *disabled;
+        // A styled title keeps its own colour until the row is highlighted.
+        const auto& styled = item.attributedTitle();
+        bool ownColor = styled && styled->foregroundColor && enabled && !highlighted;
+        const Color& titleColor = ownColor ? *styled->foregroundColor : color;
+        if (list) {
+            Rect title = foundation::makeRect(row.minX() + titleInset, row.minY(), row.size.width - 2 * titleInset,
+                                              row.size.height);
+            context.drawTextInRect(foundation::utf8ToUtf16(item.title()), font, title, titleColor);
+            continue;
+        }
         Rect mark = foundation::makeRect(row.minX() + 8, row.midY() - 6, 12, 12);
         if (item.state() == ControlState::On) style::paintCheckMark(context, mark, color);
         if (item.state() == ControlState::Mixed) style::paintMixedMark(context, mark, color);
         Rect title = foundation::makeRect(row.minX() + kGutter, row.minY(), row.size.width - kGutter - kRightMargin,
                                           row.size.height);
-        context.drawTextInRect(foundation::utf8ToUtf16(item.title()), font, title, color);
+        context.drawTextInRect(foundation::utf8ToUtf16(item.title()), font, title, titleColor);
         if (auto key = keyEquivalentLabel(item.keyEquivalent()); !key.empty())
             context.drawTextInRect(foundation::utf8ToUtf16(key), font, title,
                                    highlighted ? color : *paletteColor("secondaryLabelColor"), TextAlignment::Right);
@@ -127,6 +139,10 @@ void MenuView::mouseDown(const Event& e) {
 }
 
 void MenuView::mouseDragged(const Event& e) {
+    if (onHighlight) onHighlight(indexForEvent(e));
+}
+
+void MenuView::mouseMoved(const Event& e) {
     if (onHighlight) onHighlight(indexForEvent(e));
 }
 

@@ -17,13 +17,21 @@ public:
     static constexpr double kRowHeight = 22;
     static constexpr double kSeparatorHeight = 9;
     static constexpr double kPadding = 4;  // above the first and below the last row
+    static constexpr double kGutter = 24;  // the check mark's column, before a menu's titles
+    static constexpr double kListInset = 10;  // before a list's titles
 
-    explicit MenuView(std::shared_ptr<Menu> menu);
+    // A menu shows check marks, key equivalents and submenu arrows; a list (a combo box's)
+    // only the titles.
+    enum class Style { Menu, List };
+
+    explicit MenuView(std::shared_ptr<Menu> menu, Style style = Style::Menu);
     const char* className() const override { return "MenuView"; }
     bool isFlipped() const override { return true; }
+    Style style() const { return style_; }
 
-    // The popup size that shows every row, shadow included.
-    static Size sizeForMenu(const Menu& menu);
+    // The popup size that shows every row, shadow included, at least `minWidth` wide
+    // (shadow included too).
+    static Size sizeForMenu(const Menu& menu, Style style = Style::Menu, double minWidth = 0);
     // "Ctrl+N", "Shift+Ctrl+Z": how a key equivalent reads on this desktop.
     static std::string keyEquivalentLabel(const std::string& keyEquivalent);
 
@@ -43,11 +51,13 @@ public:
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;
+    void mouseMoved(const Event& event) override;
 
 private:
     long indexForEvent(const Event& event) const;
 
     std::shared_ptr<Menu> menu_;
+    Style style_;
     long highlighted_ = -1;
 };
 

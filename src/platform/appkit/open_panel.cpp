@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/foundation/path_components.h"
+#include "platform/appkit/open_panel_window.h"
 
 namespace vlm::appkit {
 
@@ -26,6 +28,14 @@ std::string lowercased(std::string text) {
     return text;
 }
 
+// Where the chooser starts: the home folder when it names one, else the root.
+std::string startingFolder() {
+    const char* home = std::getenv("HOME");
+    std::error_code ec;
+    if (home && home[0] == '/' && fs::is_directory(home, ec)) return home;
+    return "/";
+}
+
 }  // namespace
 
 OpenPanel::OpenPanel() : panelNumber_(nextPanelNumber++) {}
@@ -40,6 +50,17 @@ void OpenPanel::beginWithCompletionHandler(CompletionHandler handler) {
     url_.reset();
     visible_ = true;
     visiblePanels().push_back(self<OpenPanel>());
+    chooser_ = OpenPanelWindow::show(self<OpenPanel>(), startingFolder());
+}
+
+bool OpenPanel::allowsFileNamed(const std::string& name) const {
+    if (!canChooseFiles_) return false;
+    if (!allowedFileTypes_ || allowedFileTypes_->empty()) return true;
+    // The text after the final dot: a file named ".png" is a PNG.
+    std::string ext = lowercased(foundation::pathExtension(name));
+    if (ext.empty()) return false;
+    return std::any_of(allowedFileTypes_->begin(), allowedFileTypes_->end(),
+                       [&](const std::string& type) { return lowercased(type) == ext; });
 }
 
 std::optional<std::string> OpenPanel::acceptablePath(const std::string& path) const {
@@ -57,13 +78,7 @@ std::optional<std::string> OpenPanel::acceptablePath(const std::string& path) co
         return chosen.string();
     }
     if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
-    if (!canChooseFiles_) return std::nullopt;
-    if (allowedFileTypes_ && !allowedFileTypes_->empty()) {
-        std::string ext = lowercased(foundation::pathExtension(chosen.string()));
-        bool allowed = std::any_of(allowedFileTypes_->begin(), allowedFileTypes_->end(),
-                                   [&](const std::string& type) { return !ext.empty() && lowercased(type) == ext; });
-        if (!allowed) return std::nullopt;
-    }
+    if (!allowsFileNamed(chosen.filename().string())) return std::nullopt;
     return chosen.string();
 }
 
@@ -73,6 +88,8 @@ void OpenPanel::endWithResponse(ModalResponse response, std::optional<std::strin
     url_ = response == ModalResponse::OK ? std::move(url) : std::nullopt;
     auto keepAlive = self<OpenPanel>();
     std::erase(visiblePanels(), keepAlive);
+    // The chooser goes away before the caller hears the answer.
+    if (auto chooser = std::move(chooser_)) chooser->close();
     auto handler = std::move(handler_);
     handler_ = nullptr;
     if (handler) handler(response);

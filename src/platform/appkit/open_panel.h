@@ -12,9 +12,12 @@ namespace vlm::appkit {
 
 enum class ModalResponse { Cancel = 0, OK = 1 };
 
-// The open panel, headless: once begun it is listed among the open panels and waits for
-// the user's choice or cancellation (given by a test or the automation channel through
-// user_input), then closes and runs its completion handler on the main thread.
+// The open panel: once begun it is listed among the open panels, shows its chooser window
+// (starting in the home folder) and waits for the user's choice or cancellation (made in
+// the chooser, or given by a test or the automation channel through user_input), then
+// closes and runs its completion handler on the main thread.
+class OpenPanelWindow;
+
 class OpenPanel : public foundation::Object {
 public:
     using CompletionHandler = std::function<void(ModalResponse)>;
@@ -42,6 +45,8 @@ public:
     // Shows the panel and returns at once; the handler runs when the user has answered.
     void beginWithCompletionHandler(CompletionHandler handler);
     bool isVisible() const { return visible_; }
+    // The chooser a person sees while the panel waits (null when it does not).
+    const std::shared_ptr<OpenPanelWindow>& chooserWindow() const { return chooser_; }
 
     // The chosen file's path, once the user has chosen (a file URL's path).
     const std::optional<std::string>& URL() const { return url_; }
@@ -52,6 +57,8 @@ public:
     // a file of a type not allowed, a device, pipe or socket. A path with nothing there
     // stands for a file that was listed but has gone since, and is handed out as it is.
     std::optional<std::string> acceptablePath(const std::string& path) const;
+    // Whether a file of that name is of a type the panel lets the user choose.
+    bool allowsFileNamed(const std::string& name) const;
     // Closes the panel with the answer and runs the completion handler once.
     void endWithResponse(ModalResponse response, std::optional<std::string> url);
 
@@ -67,6 +74,7 @@ private:
     bool visible_ = false;
     std::optional<std::string> url_;
     CompletionHandler handler_;
+    std::shared_ptr<OpenPanelWindow> chooser_;
 };
 
 }  // namespace vlm::appkit

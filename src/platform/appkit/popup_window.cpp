@@ -8,6 +8,7 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
 #include "platform/appkit/drawing/view_tree_painter.h"
+#include "platform/appkit/menu_tracker.h"
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/window.h"
 
@@ -103,6 +104,11 @@ std::vector<Rect> PopupWindow::displayIfNeeded() {
 void PopupWindow::sendEvent(const Event& e) {
     if (!shown_ || !contentView_) return;
     auto keepAlive = self<PopupWindow>();
+    if (e.isMouseDown() && kind_ == PopupKind::Popover) {
+        // A press in a popover is outside any menu opened over it (unless on its opener).
+        auto hit = contentView_->hitTest(e.locationInWindow);
+        MenuTracker::shared().pressWillGoTo(hit.get());
+    }
     pointer_.handle(e, contentView_.get());
 }
 

@@ -1,12 +1,29 @@
 #include "platform/appkit/scroll_view.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/palette.h"
+#include "platform/appkit/drawing/style_painter.h"
 
 namespace vlm::appkit {
 
 bool ClipView::isFlipped() const {
     auto doc = documentView();
     return doc && doc->isFlipped();
+}
+
+void ClipView::setBoundsOrigin(Point origin) {
+    bool moved = bounds().origin != origin;
+    View::setBoundsOrigin(origin);
+    if (!moved) return;
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(superview())) scroll->reflectScrolledClipView(*this);
+}
+
+void ClipView::invalidateSubviewFrame(const View& subview) {
+    View::invalidateSubviewFrame(subview);
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(superview())) scroll->reflectScrolledClipView(*this);
 }
 
 std::shared_ptr<ScrollView> ScrollView::create(Rect frame) {
@@ -43,6 +60,79 @@ void ScrollView::tile() {
 void ScrollView::setFrame(Rect frame) {
     View::setFrame(frame);
     tile();
+}
+
+void ScrollView::setHasVerticalScroller(bool on) {
+    if (hasVerticalScroller_ != on) setNeedsDisplay();
+    hasVerticalScroller_ = on;
+}
+
+void ScrollView::setDrawsBackground(bool on) {
+    if (drawsBackground_ != on) setNeedsDisplay();
+    drawsBackground_ = on;
+}
+
+void ScrollView::setBorderType(BorderType type) {
+    if (borderType_ != type) setNeedsDisplay();
+    borderType_ = type;
+}
+
+void ScrollView::reflectScrolledClipView(ClipView& clipView) {
+    if (&clipView != clipView_.get() || !hasVerticalScroller_) return;
+    setNeedsDisplayInRect(verticalScrollerRect());
+}
+
+Rect ScrollView::verticalScrollerRect() const {
+    if (!hasVerticalScroller_ || !clipView_) return {};
+    Rect b = bounds();
+    double height = std::max(0.0, b.size.height - (hasHorizontalScroller_ ? kScrollerWidth : 0));
+    // The view is not flipped: the track runs down from the top, above a horizontal scroller.
+    return foundation::makeRect(b.maxX() - kScrollerWidth, b.maxY() - height, kScrollerWidth, height);
+}
+
+double ScrollView::maxVerticalOffset() const {
+    auto document = documentView();
+    if (!document || !clipView_) return 0;
+    return std::max(0.0, document->frame().size.height - clipView_->bounds().size.height);
+}
+
+Rect ScrollView::verticalKnobRect() const {
+    Rect track = verticalScrollerRect();
+    auto document = documentView();
+    double range = maxVerticalOffset();
+    if (track.isEmpty() || !document || range <= 0) return {};
+    double docHeight = document->frame().size.height;
+    double visible = clipView_->bounds().size.height;
+    double shortest = std::min(style::kScrollerKnobMinLength, track.size.height);
+    double length = std::clamp(track.size.height * visible / docHeight, shortest, track.size.height);
+    // The offset from the document's top: a flipped document's origin is it, an unflipped
+    // one's counts from the bottom.
+    double y = clipView_->bounds().origin.y - document->frame().origin.y;
+    double fromTop = std::clamp(document->isFlipped() ? y : range - y, 0.0, range);
+    double top = (track.size.height - length) * fromTop / range;
+    return foundation::makeRect(track.minX(), track.maxY() - top - length, track.size.width, length);
+}
+
+void ScrollView::scrollWheel(const Event& event) {
+    double range = maxVerticalOffset();
+    if (range <= 0 || event.deltaY == 0) {
+        View::scrollWheel(event);
+        return;
+    }
+    auto document = documentView();
+    Point origin = clipView_->bounds().origin;
+    double base = document->frame().origin.y;
+    // Positive deltas move the view down the document: towards larger y in a flipped one.
+    double y = origin.y - base + (document->isFlipped() ? event.deltaY : -event.deltaY);
+    clipView_->scrollToPoint(Point{origin.x, base + std::clamp(y, 0.0, range)});
+}
+
+void ScrollView::drawRect(GraphicsContext& context, Rect) {
+    Rect b = bounds();
+    if (drawsBackground_) context.fillRect(b, *paletteColor("controlBackgroundColor"));
+    if (borderType_ != BorderType::None) context.strokeRoundedRect(b, 0, *paletteColor("separatorColor"));
+    Rect track = verticalScrollerRect();
+    if (!track.isEmpty()) style::paintScroller(context, track, verticalKnobRect());
 }
 
 }  // namespace vlm::appkit

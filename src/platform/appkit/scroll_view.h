@@ -15,6 +15,11 @@ public:
     bool isFlipped() const override;
     std::shared_ptr<View> documentView() const { return subviews().empty() ? nullptr : subviews().front(); }
     void scrollToPoint(Point point) { setBoundsOrigin(point); }
+    // Its scroll view's scroller follows the offset and the document's size.
+    void setBoundsOrigin(Point origin) override;
+
+protected:
+    void invalidateSubviewFrame(const View& subview) override;
 };
 
 enum class BorderType { None, Line, Bezel, Groove };
@@ -34,19 +39,32 @@ public:
     void setDocumentView(const std::shared_ptr<View>& view);
 
     bool hasVerticalScroller() const { return hasVerticalScroller_; }
-    void setHasVerticalScroller(bool on) { hasVerticalScroller_ = on; }
+    void setHasVerticalScroller(bool on);
     bool hasHorizontalScroller() const { return hasHorizontalScroller_; }
     void setHasHorizontalScroller(bool on) { hasHorizontalScroller_ = on; }
     bool autohidesScrollers() const { return autohidesScrollers_; }
     void setAutohidesScrollers(bool on) { autohidesScrollers_ = on; }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool on) { drawsBackground_ = on; }
+    void setDrawsBackground(bool on);
     BorderType borderType() const { return borderType_; }
-    void setBorderType(BorderType type) { borderType_ = type; }
+    void setBorderType(BorderType type);
 
     // Lays the clip view out again for the scrollers now wanted.
     void tile();
     void setFrame(Rect frame) override;
+
+    // The clip view scrolled or its document changed size: the scroller follows.
+    void reflectScrolledClipView(ClipView& clipView);
+    // The vertical scroller's track and knob in the view (empty when not shown; the knob
+    // is empty when the whole document is visible).
+    Rect verticalScrollerRect() const;
+    Rect verticalKnobRect() const;
+    // How far the document can scroll vertically (0 when it fits).
+    double maxVerticalOffset() const;
+    // The wheel scrolls the document, kept within it; a document that fits passes it on.
+    void scrollWheel(const Event& event) override;
+    // The background when it draws one, a border, and the overlay scroller.
+    void drawRect(GraphicsContext& context, Rect dirty) override;
 
 protected:
     // Subclasses made with std::make_shared call this once to get their clip view.

@@ -45,23 +45,41 @@ public:
     // Replaces the text from code: the delegate is not told.
     void setStringValue(const std::string& text);
     const std::string& placeholderString() const { return placeholder_; }
-    void setPlaceholderString(std::string text) { placeholder_ = std::move(text); }
+    void setPlaceholderString(std::string text) {
+        placeholder_ = std::move(text);
+        setNeedsDisplay();
+    }
     // Null means the system font.
     const std::shared_ptr<const Font>& font() const { return font_; }
-    void setFont(std::shared_ptr<const Font> font) { font_ = std::move(font); }
+    void setFont(std::shared_ptr<const Font> font) {
+        font_ = std::move(font);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<const Color>& textColor() const { return textColor_; }
-    void setTextColor(std::shared_ptr<const Color> color) { textColor_ = std::move(color); }
+    void setTextColor(std::shared_ptr<const Color> color) {
+        textColor_ = std::move(color);
+        setNeedsDisplay();
+    }
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
     // An editable field is always selectable.
     bool isSelectable() const { return selectable_ || editable_; }
     void setSelectable(bool on) { selectable_ = on; }
     bool isBezeled() const { return bezeled_; }
-    void setBezeled(bool on) { bezeled_ = on; }
+    void setBezeled(bool on) {
+        bezeled_ = on;
+        setNeedsDisplay();
+    }
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool on) { drawsBackground_ = on; }
+    void setDrawsBackground(bool on) {
+        drawsBackground_ = on;
+        setNeedsDisplay();
+    }
     LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-    void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+    void setLineBreakMode(LineBreakMode mode) {
+        lineBreakMode_ = mode;
+        setNeedsDisplay();
+    }
     // 0: as many lines as the text needs.
     long maximumNumberOfLines() const { return maximumNumberOfLines_; }
     void setMaximumNumberOfLines(long lines) { maximumNumberOfLines_ = lines; }
@@ -79,18 +97,30 @@ public:
     void setEnabled(bool enabled) override;
     bool acceptsFirstResponder() const override;
     bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void mouseDown(const Event& event) override;
     void keyDown(const Event& event) override;
     void doCommandBySelector(const std::string& selector) override;
     void insertText(const std::u16string& text) override;
 
+    // The frame (when bezeled) or background, then the text, or the placeholder while it is
+    // empty; while editing, the selection and a steady caret, scrolled to keep it in view.
+    void drawRect(GraphicsContext& context, Rect dirty) override;
+    // How far the text is scrolled to the left to keep the caret in view (0 unless editing).
+    double textScrollOffset() const { return scrollX_; }
+
 protected:
+    // The part of the bounds the text is drawn in.
+    virtual Rect textFrame() const;
+    const Font& drawingFont() const;
     // After the user inserted text, before the delegate hears of the change.
     virtual void didInsertTextByUser() {}
     FieldEditor& fieldEditor() { return editor_; }
 
 private:
     void userChangedText();
+    // Scrolls so that the caret at x (from the text's start) is inside a line `width` wide.
+    void scrollToShowCaret(double caretX, double textWidth, double width);
 
     FieldEditor editor_;
     std::string placeholder_;
@@ -103,6 +133,7 @@ private:
     LineBreakMode lineBreakMode_ = LineBreakMode::WordWrapping;
     long maximumNumberOfLines_ = 0;
     std::weak_ptr<TextFieldDelegate> delegate_;
+    double scrollX_ = 0;
 };
 
 }  // namespace vlm::appkit

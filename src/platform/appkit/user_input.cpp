@@ -74,6 +74,19 @@ void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t
     sendMouse(view, upType(button), to, button, modifiers);
 }
 
+void scrollWheel(View& view, Point p, double deltaX, double deltaY) {
+    auto window = view.window();
+    if (!window) return;
+    Event e;
+    e.type = EventType::ScrollWheel;
+    e.locationInWindow = windowPointForViewPoint(view, p);
+    e.deltaX = deltaX;
+    e.deltaY = deltaY;
+    e.window = window;
+    e.popup = window->popupHolding(view);
+    Application::shared().sendEvent(e);
+}
+
 namespace {
 
 bool sendKey(Window* window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers) {

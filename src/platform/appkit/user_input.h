@@ -33,6 +33,10 @@ void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifie
 // Press at `from`, `steps` drags to `to`, release there.
 void drag(View& view, Point from, Point to, int steps = 4, int button = 0, std::uint32_t modifiers = 0);
 
+// A turn of the scroll wheel over a point of the view (top-left coordinates); positive
+// deltas scroll right and down.
+void scrollWheel(View& view, Point topLeftPoint, double deltaX, double deltaY);
+
 // One key press to the window's first responder (key down, then key up); a key equivalent
 // of the main menu performs its item instead.
 void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers = 0);

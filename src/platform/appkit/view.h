@@ -49,7 +49,7 @@ public:
     void setFrameOrigin(Point origin);
     void setFrameSize(Size size);
     Rect bounds() const { return Rect{boundsOrigin_, frame_.size}; }
-    void setBoundsOrigin(Point origin);
+    virtual void setBoundsOrigin(Point origin);
 
     std::shared_ptr<View> superview() const { return superview_.lock(); }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
@@ -134,10 +134,11 @@ protected:
     virtual bool hasCustomHitTest() const { return false; }
     // Applies autoresizing to subviews after this view's size changed.
     void resizeSubviewsWithOldSize(Size oldSize);
+    // The subview's frame in this view's coordinates needs painting (it came, went, moved or
+    // changed size).
+    virtual void invalidateSubviewFrame(const View& subview);
 
 private:
-    // The subview's frame in this view's coordinates needs painting (it came, went or moved).
-    void invalidateSubviewFrame(const View& subview);
     void applyConstraints();
 
     Rect frame_;

@@ -257,8 +257,10 @@ void Window::sendEvent(const Event& e) {
         return;
     }
     if (e.isMouseDown()) {
-        MenuTracker::shared().close();
         if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
+        auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
+        // A press elsewhere closes an open menu; one on the control that opened it toggles it.
+        MenuTracker::shared().pressWillGoTo(hit.get());
     }
     pointer_.handle(e, contentView_.get());
 }
@@ -500,6 +502,17 @@ Bitmap Window::snapshot() {
     }
     cairo_destroy(cr);
     return out;
+}
+
+Rect Window::screenRectForView(const View& view) const {
+    Rect b = view.bounds();
+    Point p1 = view.convertPointToView(b.origin, nullptr);
+    Point p2 = view.convertPointToView(Point{b.maxX(), b.maxY()}, nullptr);
+    // Base coordinates are the popup's for a view painted in one, else the content's.
+    auto popup = popupHolding(view);
+    Point origin = popup ? popup->frame().origin : contentRect().origin;
+    return foundation::makeRect(origin.x + std::min(p1.x, p2.x), origin.y + std::min(p1.y, p2.y), std::abs(p2.x - p1.x),
+                                std::abs(p2.y - p1.y));
 }
 
 void Window::addPopup(const std::shared_ptr<PopupWindow>& popup) {

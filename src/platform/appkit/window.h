@@ -84,6 +84,9 @@ public:
     bool isMiniaturized() const { return miniaturized_; }
     bool isKeyWindow() const;
     virtual bool canBecomeKeyWindow() const { return (styleMask_ & kWindowStyleTitled) != 0; }
+    // False for a window the platform shows for one of its own panels (the open panel's
+    // chooser): it is drawn and presented, but is not among the application's windows.
+    virtual bool isListedByApplication() const { return true; }
     void makeKeyAndOrderFront();
     void orderFront();
     void orderOut();
@@ -160,6 +163,8 @@ public:
     void removePopup(const PopupWindow* popup);
     // The shown popup whose view tree holds the view, or null (the view is in the content).
     std::shared_ptr<PopupWindow> popupHolding(const View& view) const;
+    // The view's bounds on the screen (origin bottom left), in a popup or in the content.
+    Rect screenRectForView(const View& view) const;
 
     // Application bookkeeping.
     void setVisibleForHide(bool visible);

@@ -21,13 +21,15 @@ private:
 
 // The "ScrollView" type: a scroll view whose document view is `contentHeight` tall and
 // scrolled to `contentOffsetY` (the clip view's bounds origin, in the document's
-// coordinates); `flipped` (default true) says whether the document's y grows downwards.
+// coordinates); `flipped` (default true) says whether the document's y grows downwards;
+// `showsVerticalScrollIndicator` (default false) shows the vertical scroller.
 class ScrollViewManager : public ViewManager {
 public:
     ScrollViewManager() {
         declareProp<appkit::ScrollView>("contentHeight", PropKind::Number, setContentHeight);
         declareProp<appkit::ScrollView>("contentOffsetY", PropKind::Number, setContentOffsetY);
         declareProp<appkit::ScrollView>("flipped", PropKind::Boolean, setFlipped);
+        declareProp<appkit::ScrollView>("showsVerticalScrollIndicator", PropKind::Boolean, setShowsVerticalScroller);
     }
 
     std::string moduleName() const override { return "ScrollView"; }
@@ -47,6 +49,7 @@ public:
             {"contentHeight", document ? document->bounds().size.height : 0.0},
             {"contentOffsetY", scroll.contentView()->bounds().origin.y},
             {"flipped", document && document->isFlipped()},
+            {"showsVerticalScrollIndicator", scroll.hasVerticalScroller()},
         };
     }
 
@@ -57,6 +60,11 @@ private:
     }
     static void setContentOffsetY(const foundation::Value& raw, appkit::ScrollView& scroll) {
         scroll.contentView()->scrollToPoint(foundation::Point{0, numberOf(raw, 0)});
+    }
+    static void setShowsVerticalScroller(const foundation::Value& raw, appkit::ScrollView& scroll) {
+        scroll.setHasVerticalScroller(booleanOf(raw, false));
+        // The clip view makes room for the scroller (the document follows its width).
+        scroll.tile();
     }
     static void setFlipped(const foundation::Value& raw, appkit::ScrollView& scroll) {
         static_cast<ScrollContentView&>(*scroll.documentView()).setFlipped(booleanOf(raw, true));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/menu.h"
 
 namespace vlm::appkit {
 
@@ -38,6 +39,26 @@ inline constexpr double kPopupShadow = 6;
 void paintPopupBackground(GraphicsContext& context, Rect rect);
 // The highlighted row of a menu or list.
 void paintSelectionRow(GraphicsContext& context, Rect rect);
+
+// A check box's box, empty, ticked or with the mixed bar, fitted in the square.
+inline constexpr double kCheckBoxSize = 14;
+void paintCheckBox(GraphicsContext& context, Rect box, appkit::ControlState mark, ControlState state);
+// The arrow button at the right end of a combo box's field.
+void paintComboBoxButton(GraphicsContext& context, Rect rect, ControlState state);
+// The text caret: a thin upright bar at x between two heights.
+void paintCaret(GraphicsContext& context, double x, double minY, double maxY);
+// Selected text's background; dimmer when its view does not have the keyboard.
+void paintTextSelection(GraphicsContext& context, Rect rect, bool focused);
+// An overlay scroller: a faint track with a rounded knob (the knob may be empty).
+inline constexpr double kScrollerKnobMinLength = 20;
+void paintScroller(GraphicsContext& context, Rect track, Rect knob);
+// A grip of dots along the longer side of the rectangle, centred in it.
+void paintGrip(GraphicsContext& context, Rect rect, bool highlighted, bool enabled);
+// Small outline icons of a folder and of a file, fitted in the square, in the colour.
+void paintFolderIcon(GraphicsContext& context, Rect rect, const Color& color);
+void paintFileIcon(GraphicsContext& context, Rect rect, const Color& color);
+// A list row's text colour: on the selection colour when highlighted, greyed when disabled.
+std::shared_ptr<const Color> rowTextColor(bool highlighted, bool enabled);
 
 }  // namespace style
 }  // namespace vlm::appkit
