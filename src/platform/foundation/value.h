@@ -15,10 +15,15 @@ namespace vlm::foundation {
 class Value;
 class Dictionary;
 using Array = std::vector<Value>;
+namespace detail {
+struct ArrayBox;
+}
 
 // One dynamic value for every JSON-like datum the host passes around: notification user
 // info, bridge arguments and results, event bodies, view properties, preferences.
-// Arrays and dictionaries are shared between copies and copied on first write.
+// Arrays and dictionaries are shared between copies and copied on first write, so copying
+// is shallow; comparing and releasing walk nested values with a work list rather than by
+// recursion, so no depth of nesting can exhaust the stack.
 class Value {
 public:
     enum class Type { Null, Bool, Int, Double, String, Array, Dict };
@@ -76,19 +81,39 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<Array>,
+    friend class Dictionary;
+    friend struct detail::ArrayBox;
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+    using Pairs = std::vector<std::pair<const Value*, const Value*>>;
+
+    // An array or dictionary still held here (a moved-from value holds none).
+    bool holdsContainer() const;
+    // When this value alone holds its container, moves the nested containers out to pending,
+    // so that releasing the container is shallow.
+    void takeNestedInto(std::vector<Value>& pending);
+    static void releaseAll(std::vector<Value>& pending);
+    static bool allEqual(Pairs pending);
+
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<detail::ArrayBox>,
                  std::shared_ptr<Dictionary>>
         data_;
 };
 
 // A dictionary that keeps its keys in insertion order (setting an existing key keeps its
-// place), as bodies and payloads are specified entry by entry.
+// place), as bodies and payloads are specified entry by entry. Past a few entries a hash
+// index finds keys, so setting and finding stay constant-time however large it grows;
+// erasing is linear.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
 
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary&) = default;
+    Dictionary(Dictionary&&) noexcept = default;
+    Dictionary& operator=(const Dictionary&) = default;
+    Dictionary& operator=(Dictionary&&) noexcept = default;
+    ~Dictionary();
 
     void set(std::string key, Value value);
     bool erase(std::string_view key);
@@ -99,11 +124,32 @@ public:
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
-    friend bool operator==(const Dictionary& a, const Dictionary& b) = default;
+    // Same keys in the same order with equal values.
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
 
 private:
+    friend class Value;
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+    std::size_t position(std::string_view key) const;
+    void index(std::size_t position);
+    void reindex();
+
     std::vector<Entry> entries_;
+    // Open addressing over entries_: 0 is an empty slot, else an entry's position plus one.
+    // Left empty while the dictionary is small enough to search in order.
+    std::vector<std::size_t> slots_;
 };
+
+namespace detail {
+// The shared body of an array value; releases deep nesting without recursion.
+struct ArrayBox {
+    Array items;
+    explicit ArrayBox(Array a) : items(std::move(a)) {}
+    ArrayBox(const ArrayBox&) = default;
+    ArrayBox& operator=(const ArrayBox&) = delete;
+    ~ArrayBox();
+};
+}  // namespace detail
 
 const Value& nullValue();
 
