@@ -72,15 +72,25 @@ private:
     std::vector<Open> open_;
 };
 
-void writeString(std::string& out, std::string_view s) {
+void writeString(std::string& out, const std::string& s) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     for (std::size_t i = 0; i < s.size();) {
+        // Runs of plain ASCII go out whole.
+        std::size_t run = i;
+        while (run < s.size() && static_cast<unsigned char>(s[run]) >= 0x20 && static_cast<unsigned char>(s[run]) < 0x80 &&
+               s[run] != '"' && s[run] != '\\')
+            ++run;
+        if (run > i) {
+            out.append(s, i, run - i);
+            i = run;
+            continue;
+        }
         auto c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
             std::size_t start = i;
             if (decodeUtf8At(s, i))
-                out.append(s.substr(start, i - start));
+                out.append(s, start, i - start);
             else
                 out.append("\xEF\xBF\xBD");
             continue;
