@@ -30,7 +30,7 @@ constexpr std::uint64_t kMaxCommandFileBytes = 1 << 20;
 Value readHarnessCommandFile(const std::string& path) {
     // Only a regular file: a link, FIFO or device planted at the path reads as no command.
     auto bytes = foundation::readRegularFile(path, kMaxCommandFileBytes);
-    auto text = bytes ? foundation::jsonTextAsUtf8(*bytes) : std::nullopt;
+    auto text = bytes ? foundation::jsonTextAsUtf8(std::move(*bytes)) : std::nullopt;
     auto command = text ? foundation::parseJson(*text) : std::nullopt;
     return command && command->isDict() ? std::move(*command) : Value();
 }

@@ -154,4 +154,11 @@ TEST(Dictionary, LargeDictionariesKeepOrderAndFindEveryKey) {
     EXPECT_NE(copy, d);
     copy.erase("new");
     EXPECT_EQ(copy, d);
+
+    Dictionary reserved;  // indexed before it holds anything
+    reserved.reserve(100);
+    for (int i = 0; i < 40; ++i) reserved.set(std::to_string(i), i);
+    reserved.set("3", 33);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(*reserved.find(std::to_string(i)), Value(i == 3 ? 33 : i)) << i;
+    EXPECT_EQ(reserved.size(), 40u);
 }

@@ -74,6 +74,7 @@ std::optional<std::string> readRegularFile(const std::string& path, std::uint64_
         return std::nullopt;
     }
     std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     int err = 0;
     bool ok = readFd(fd, maxBytes, data, err);
     ::close(fd);

@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <tuple>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/text_encoding.h"
@@ -17,20 +20,20 @@ using Library = nlohmann::json;
 // nesting is counted so that too deep a text is refused before it can be built.
 class ValueBuilder : public nlohmann::json_sax<Library> {
 public:
-    bool null() override { return add(Value()); }
-    bool boolean(bool b) override { return add(Value(b)); }
-    bool number_integer(number_integer_t i) override { return add(Value(static_cast<std::int64_t>(i))); }
+    bool null() override { return add(); }
+    bool boolean(bool b) override { return add(b); }
+    bool number_integer(number_integer_t i) override { return add(static_cast<std::int64_t>(i)); }
     bool number_unsigned(number_unsigned_t u) override {
         if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return add(Value(static_cast<std::int64_t>(u)));
-        return add(Value(static_cast<double>(u)));
+            return add(static_cast<std::int64_t>(u));
+        return add(static_cast<double>(u));
     }
-    bool number_float(number_float_t d, const string_t&) override { return add(Value(d)); }
-    bool string(string_t& s) override { return add(Value(std::move(s))); }
+    bool number_float(number_float_t d, const string_t&) override { return add(d); }
+    bool string(string_t& s) override { return add(std::move(s)); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return open(false); }
     bool key(string_t& k) override {
-        open_.back().key = std::move(k);
+        open_[depth_ - 1].key = std::move(k);
         return true;
     }
     bool end_object() override { return close(); }
@@ -41,34 +44,49 @@ public:
     std::optional<Value> result;
 
 private:
+    // Members are gathered in a deque, which never moves them as it grows, and the
+    // dictionary is made at the end at its final size: a large object is built without
+    // moving its entries from ever larger buffer to ever larger buffer. The frames of each
+    // depth are kept for the next container at that depth.
     struct Open {
-        bool isArray;
+        bool isArray = false;
         Array array;
-        Dictionary dict;
+        std::deque<Dictionary::Entry> members;
         std::string key;
     };
 
     bool open(bool isArray) {
-        if (open_.size() >= kMaxJsonDepth) return false;
-        open_.push_back(Open{isArray, {}, {}, {}});
+        if (depth_ >= kMaxJsonDepth) return false;
+        if (depth_ == open_.size()) open_.emplace_back();
+        open_[depth_++].isArray = isArray;
         return true;
     }
     bool close() {
-        Open done = std::move(open_.back());
-        open_.pop_back();
-        return add(done.isArray ? Value(std::move(done.array)) : Value(std::move(done.dict)));
+        Open& done = open_[--depth_];
+        if (done.isArray) return add(std::exchange(done.array, {}));
+        Dictionary dict;
+        dict.reserve(done.members.size());
+        for (auto& [key, value] : done.members) dict.set(std::move(key), std::move(value));
+        done.members.clear();
+        return add(std::move(dict));
     }
-    bool add(Value v) {
-        if (open_.empty()) {
-            result = std::move(v);
-        } else if (open_.back().isArray) {
-            open_.back().array.push_back(std::move(v));
-        } else {
-            open_.back().dict.set(std::move(open_.back().key), std::move(v));
+    // Values are made in place, where they will stay.
+    template <class... Made>
+    bool add(Made&&... made) {
+        if (depth_ == 0) {
+            result.emplace(std::forward<Made>(made)...);
+            return true;
         }
+        Open& top = open_[depth_ - 1];
+        if (top.isArray)
+            top.array.emplace_back(std::forward<Made>(made)...);
+        else
+            top.members.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(top.key)),
+                                     std::forward_as_tuple(std::forward<Made>(made)...));
         return true;
     }
 
+    std::size_t depth_ = 0;
     std::vector<Open> open_;
 };
 

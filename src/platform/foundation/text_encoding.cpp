@@ -146,7 +146,8 @@ std::optional<std::string> decodeUtf32(std::string_view b, bool bigEndian) {
 
 }  // namespace
 
-std::optional<std::string> jsonTextAsUtf8(std::string_view b) {
+std::optional<std::string> jsonTextAsUtf8(std::string bytes) {
+    std::string_view b = bytes;
     auto starts = [&](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
     using namespace std::string_view_literals;
     JsonEncoding encoding = JsonEncoding::Utf8;
@@ -173,7 +174,9 @@ std::optional<std::string> jsonTextAsUtf8(std::string_view b) {
     }
     std::string_view body = b.substr(bom);
     switch (encoding) {
-        case JsonEncoding::Utf8: return std::string(body);
+        case JsonEncoding::Utf8:
+            bytes.erase(0, bom);
+            return bytes;
         case JsonEncoding::Utf16BE: return decodeUtf16(body, true);
         case JsonEncoding::Utf16LE: return decodeUtf16(body, false);
         case JsonEncoding::Utf32BE: return decodeUtf32(body, true);

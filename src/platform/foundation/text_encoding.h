@@ -23,6 +23,6 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // zero bytes fall among the first four, since JSON text starts with two ASCII characters.
 // Nothing when the bytes are not valid in the encoding found; UTF-8 is passed on as is
 // (the JSON reader checks it).
-std::optional<std::string> jsonTextAsUtf8(std::string_view bytes);
+std::optional<std::string> jsonTextAsUtf8(std::string bytes);
 
 }  // namespace vlm::foundation

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -252,65 +253,79 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
 namespace {
 // Small dictionaries are searched in order; an index only pays off beyond this.
 constexpr std::size_t kIndexedFrom = 16;
-std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+std::uint32_t hashOf(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
 }  // namespace
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
-std::size_t Dictionary::position(std::string_view key) const {
+std::size_t Dictionary::position(std::string_view key, std::uint32_t hash) const {
     if (slots_.empty()) {
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (entries_[i].first == key) return i;
         return kNotFound;
     }
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = hashOf(key) & mask; slots_[s] != 0; s = (s + 1) & mask)
-        if (entries_[slots_[s] - 1].first == key) return slots_[s] - 1;
+    for (std::size_t s = hash & mask; slots_[s].position != 0; s = (s + 1) & mask)
+        if (slots_[s].hash == hash && entries_[slots_[s].position - 1].first == key) return slots_[s].position - 1;
     return kNotFound;
 }
 
-void Dictionary::index(std::size_t position) {
+void Dictionary::index(std::size_t position, std::uint32_t hash) {
     std::size_t mask = slots_.size() - 1;
-    std::size_t s = hashOf(entries_[position].first) & mask;
-    while (slots_[s] != 0) s = (s + 1) & mask;
-    slots_[s] = position + 1;
+    std::size_t s = hash & mask;
+    while (slots_[s].position != 0) s = (s + 1) & mask;
+    slots_[s] = Slot{static_cast<std::uint32_t>(position + 1), hash};
 }
 
-void Dictionary::reindex() {
+void Dictionary::reindex(std::size_t forEntries) {
     slots_.clear();
-    if (entries_.size() < kIndexedFrom) return;
+    if (forEntries < kIndexedFrom) return;
     std::size_t capacity = 64;
-    while (capacity < entries_.size() * 2) capacity *= 2;
-    slots_.assign(capacity, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) index(i);
+    while (capacity < forEntries * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < entries_.size(); ++i) index(i, hashOf(entries_[i].first));
 }
 
 void Dictionary::set(std::string key, Value value) {
-    std::size_t at = position(key);
+    std::uint32_t hash = slots_.empty() ? 0 : hashOf(key);
+    std::size_t at = position(key, hash);
     if (at != kNotFound) {
         entries_[at].second = std::move(value);
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    // Kept at most half full, so probes stay short.
-    if (entries_.size() * 2 > slots_.size())
-        reindex();
-    else
-        index(entries_.size() - 1);
+    if (slots_.empty()) {
+        if (entries_.size() >= kIndexedFrom) reindex(entries_.size());
+        return;
+    }
+    // Kept at most half full, so probes stay short. Growing keeps every entry where it was,
+    // so the slots move by the hashes they hold.
+    if (entries_.size() * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.position != 0) index(slot.position - 1, slot.hash);
+    }
+    index(entries_.size() - 1, hash);
 }
 
 bool Dictionary::erase(std::string_view key) {
-    std::size_t at = position(key);
+    std::size_t at = position(key, slots_.empty() ? 0 : hashOf(key));
     if (at == kNotFound) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-    reindex();
+    reindex(entries_.size());
     return true;
 }
 
+void Dictionary::reserve(std::size_t entries) {
+    entries_.reserve(entries);
+    if (entries * 2 > slots_.size()) reindex(std::max(entries, entries_.size()));
+}
+
 const Value* Dictionary::find(std::string_view key) const {
-    std::size_t at = position(key);
+    std::size_t at = position(key, slots_.empty() ? 0 : hashOf(key));
     return at == kNotFound ? nullptr : &entries_[at].second;
 }
 

@@ -117,6 +117,8 @@ public:
 
     void set(std::string key, Value value);
     bool erase(std::string_view key);
+    // Room for this many entries, so that filling it up to there moves nothing.
+    void reserve(std::size_t entries);
     const Value* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     std::size_t size() const { return entries_.size(); }
@@ -130,14 +132,20 @@ public:
 private:
     friend class Value;
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
-    std::size_t position(std::string_view key) const;
-    void index(std::size_t position);
-    void reindex();
+    std::size_t position(std::string_view key, std::uint32_t hash) const;
+    void index(std::size_t position, std::uint32_t hash);
+    void reindex(std::size_t forEntries);
+
+    // Open addressing over entries_. A slot keeps its key's hash, so that probing and
+    // growing rarely touch the keys themselves.
+    struct Slot {
+        std::uint32_t position = 0;  // 0: empty, else the entry's position plus one
+        std::uint32_t hash = 0;
+    };
 
     std::vector<Entry> entries_;
-    // Open addressing over entries_: 0 is an empty slot, else an entry's position plus one.
     // Left empty while the dictionary is small enough to search in order.
-    std::vector<std::size_t> slots_;
+    std::vector<Slot> slots_;
 };
 
 namespace detail {
