@@ -5,8 +5,10 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_reading.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/text_encoding.h"
 #include "vocabulary/desktop_vocabulary.h"
 #include "window_manager/desktop_window_manager.h"
+#include "window_manager/harness_command_file.h"
 
 namespace vlm::window_manager {
 
@@ -24,6 +26,14 @@ constexpr const char* kDesktopWorkspaceStatePath = "/tmp/vlm-desktop-workspace-h
 constexpr std::uint64_t kMaxCommandFileBytes = 1 << 20;
 
 }  // namespace
+
+Value readHarnessCommandFile(const std::string& path) {
+    // Only a regular file: a link, FIFO or device planted at the path reads as no command.
+    auto bytes = foundation::readRegularFile(path, kMaxCommandFileBytes);
+    auto text = bytes ? foundation::jsonTextAsUtf8(std::move(*bytes)) : std::nullopt;
+    auto command = text ? foundation::parseJson(*text) : std::nullopt;
+    return command && command->isDict() ? std::move(*command) : Value();
+}
 
 void DesktopWindowManager::recordHarnessState(const char* path, const Value& state) {
     Dictionary record = state.isDict() ? state.asDict() : Dictionary{};
@@ -50,10 +60,7 @@ void DesktopWindowManager::recordDesktopWorkspaceHarnessState(const Value& state
 }
 
 void DesktopWindowManager::readProgressiveScrollHarnessCommand(const std::shared_ptr<react::Promise>& promise) {
-    // Only a regular file: a link, FIFO or device planted at the path reads as no command.
-    auto text = foundation::readRegularFile(vocabulary::kProgressiveScrollHarnessCommandPath, kMaxCommandFileBytes);
-    auto command = text ? foundation::parseJson(*text) : std::nullopt;
-    promise->resolve(command && command->isDict() ? *command : Value());
+    promise->resolve(readHarnessCommandFile(vocabulary::kProgressiveScrollHarnessCommandPath));
 }
 
 }  // namespace vlm::window_manager

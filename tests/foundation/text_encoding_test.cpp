@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/foundation/text_encoding.h"
 
 using namespace vlm::foundation;
@@ -33,4 +35,48 @@ TEST(TextEncoding, AppendingConvertsEveryMixOfAsciiAndOtherCharacters) {
             EXPECT_EQ(utf8ToUtf16(out.substr(4)), valid) << ascii;
         }
     }
+}
+
+namespace {
+
+// {"k":"é😀"} in the given encoding, optionally with its byte-order mark.
+std::string encoded(const std::string& name, bool bom) {
+    std::u32string text = U"{\"k\":\"\u00E9\U0001F600\"}";
+    std::string out;
+    auto put = [&](std::uint32_t unit, int width, bool big) {
+        for (int k = 0; k < width; ++k) {
+            int shift = 8 * (big ? width - 1 - k : k);
+            out.push_back(static_cast<char>((unit >> shift) & 0xFF));
+        }
+    };
+    bool big = name.find("BE") != std::string::npos;
+    int width = name.rfind("UTF-32", 0) == 0 ? 4 : 2;
+    if (bom) put(0xFEFF, width, big);
+    for (char32_t cp : text) {
+        if (width == 4 || cp < 0x10000) {
+            put(cp, width, big);
+        } else {
+            put(0xD800 + ((cp - 0x10000) >> 10), 2, big);
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF), 2, big);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(TextEncoding, JsonTextIsReadInEveryUnicodeEncoding) {
+    const std::string utf8 = "{\"k\":\"\xC3\xA9\xF0\x9F\x98\x80\"}";
+    EXPECT_EQ(jsonTextAsUtf8(utf8), utf8);
+    EXPECT_EQ(jsonTextAsUtf8("\xEF\xBB\xBF" + utf8), utf8);
+    EXPECT_EQ(jsonTextAsUtf8("\xFF"), "\xFF") << "UTF-8 is left for the JSON reader to check";
+    for (const char* name : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"})
+        for (bool bom : {false, true}) EXPECT_EQ(jsonTextAsUtf8(encoded(name, bom)), utf8) << name << " bom " << bom;
+    EXPECT_EQ(jsonTextAsUtf8(std::string("1\0", 2)), "1");  // short UTF-16LE text
+
+    std::string oddLength = encoded("UTF-16LE", false) + "x";
+    std::string unpaired = std::string("{\0\"\0", 4) + std::string("\x00\xD8", 2) + std::string("\"\0}\0", 4);
+    std::string beyondUnicode = encoded("UTF-32BE", false);
+    beyondUnicode[4 * 6] = '\x01';  // the first character of the text value, beyond U+10FFFF
+    for (const std::string& bad : {oddLength, unpaired, beyondUnicode}) EXPECT_FALSE(jsonTextAsUtf8(bad));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_reading.h"
+#include "window_manager/harness_command_file.h"
 #include "window_manager_fixture.h"
 
 namespace vlm::testing {
@@ -101,6 +102,46 @@ TEST_F(HarnessFilesTest, CommandReaderRefusesSpecialAndOversizedFiles) {
 
     writeCommand(R"({"command":"big","pad":")" + std::string(2 << 20, 'x') + R"("})");
     EXPECT_EQ(readCommand(), "null");
+}
+
+TEST_F(HarnessFilesTest, CommandReaderTakesEveryUnicodeEncodingAndRefusesDeepNesting) {
+    const std::string path = configDir() + "/command.json";
+    auto widen = [](const std::string& ascii, int width, bool bigEndian, bool bom) {
+        std::string out;
+        auto put = [&](char32_t unit) {
+            for (int k = 0; k < width; ++k) out.push_back(static_cast<char>((unit >> (8 * (bigEndian ? width - 1 - k : k))) & 0xFF));
+        };
+        if (bom) put(0xFEFF);
+        for (char c : ascii) put(static_cast<unsigned char>(c));
+        return out;
+    };
+    const std::string command = R"({"command":"top","runId":"r","postedAtMs":7})";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBF" + command, command},
+        {widen(command, 2, false, false), command},
+        {widen(command, 2, true, true), command},
+        {widen(command, 4, false, true), command},
+        {widen(command, 4, true, false), command},
+        {widen(command, 2, false, false) + "x", "null"},
+        {std::string(100000, '[') + std::string(100000, ']'), "null"},
+        {R"({"command":)" + std::string(600, '[') + std::string(600, ']') + "}", "null"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(foundation::toJson(window_manager::readHarnessCommandFile(path)), expected) << bytes.substr(0, 40);
+    }
+}
+
+TEST_F(HarnessFilesTest, ACommandFileAnotherUserPlantedInASharedFolderReadsAsNone) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to give a file to another user";
+    const std::string shared = configDir() + "/tmp";
+    const std::string path = shared + "/command.json";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    std::ofstream(path) << R"({"command":"planted"})";
+    EXPECT_EQ(foundation::toJson(window_manager::readHarnessCommandFile(path)), R"({"command":"planted"})");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(foundation::toJson(window_manager::readHarnessCommandFile(path)), "null");
 }
 
 }  // namespace

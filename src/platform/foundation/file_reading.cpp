@@ -91,15 +91,24 @@ LimitedFileRead readFileWithLimit(const std::string& path, std::uint64_t maxByte
     return {std::move(data), std::nullopt, std::nullopt};
 }
 
+bool isSharedFolder(const std::string& dir) {
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) != 0;
+}
+
 std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    auto slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes ||
+        (st.st_uid != ::geteuid() && isSharedFolder(dir))) {
         ::close(fd);
         return std::nullopt;
     }
     std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
     int err = 0;
     bool ok = readFd(fd, maxBytes, data, err);
     ::close(fd);

@@ -37,7 +37,11 @@ LimitedFileRead readFileWithLimit(const std::string& path, std::uint64_t maxByte
 
 // Reads a file only when the path itself is a regular file (no symlink followed, no FIFO or
 // device opened, so a planted special file can neither redirect nor block the read) of at
-// most maxBytes. Anything else answers nothing.
+// most maxBytes. In a folder anyone may write to (such as /tmp), a file that another user
+// owns is not read either: anyone could have planted it. Anything else answers nothing.
 std::optional<std::string> readRegularFile(const std::string& path, std::uint64_t maxBytes);
+
+// Whether a folder is one anyone may write to (world-writable, as /tmp is).
+bool isSharedFolder(const std::string& dir);
 
 }  // namespace vlm::foundation

@@ -17,8 +17,9 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-// Decodes one code point at i; nothing for an invalid sequence (i then moves one byte).
-std::optional<char32_t> decode(std::string_view s, std::size_t& i) {
+}  // namespace
+
+std::optional<char32_t> decodeUtf8At(std::string_view s, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b0 = byte(i);
     if (b0 < 0x80) {
@@ -48,12 +49,10 @@ std::optional<char32_t> decode(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-}  // namespace
-
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) appendUtf16(out, decode(text, i).value_or(0xFFFD));
+    for (std::size_t i = 0; i < text.size();) appendUtf16(out, decodeUtf8At(text, i).value_or(0xFFFD));
     return out;
 }
 
@@ -61,11 +60,29 @@ std::optional<std::u16string> utf8ToUtf16Strict(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        auto cp = decode(text, i);
+        auto cp = decodeUtf8At(text, i);
         if (!cp) return std::nullopt;
         appendUtf16(out, *cp);
     }
     return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
 }
 
 namespace {
@@ -147,6 +164,91 @@ std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     appendUtf8(out, text);
     return out;
+}
+
+namespace {
+
+enum class JsonEncoding { Utf8, Utf16BE, Utf16LE, Utf32BE, Utf32LE };
+
+std::uint32_t unitAt(std::string_view b, std::size_t i, int width, bool bigEndian) {
+    std::uint32_t unit = 0;
+    for (int k = 0; k < width; ++k) {
+        auto byte = static_cast<unsigned char>(b[i + (bigEndian ? k : width - 1 - k)]);
+        unit = (unit << 8) | byte;
+    }
+    return unit;
+}
+
+std::optional<std::string> decodeUtf16(std::string_view b, bool bigEndian) {
+    if (b.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(b.size() / 2);
+    for (std::size_t i = 0; i < b.size(); i += 2) {
+        char32_t cp = unitAt(b, i, 2, bigEndian);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 4 > b.size()) return std::nullopt;
+            char32_t low = unitAt(b, i + 2, 2, bigEndian);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::optional<std::string> decodeUtf32(std::string_view b, bool bigEndian) {
+    if (b.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(b.size() / 4);
+    for (std::size_t i = 0; i < b.size(); i += 4) {
+        char32_t cp = unitAt(b, i, 4, bigEndian);
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> jsonTextAsUtf8(std::string bytes) {
+    std::string_view b = bytes;
+    auto starts = [&](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
+    using namespace std::string_view_literals;
+    JsonEncoding encoding = JsonEncoding::Utf8;
+    std::size_t bom = 0;
+    if (starts("\xEF\xBB\xBF"sv)) {
+        bom = 3;
+    } else if (starts("\x00\x00\xFE\xFF"sv)) {
+        encoding = JsonEncoding::Utf32BE, bom = 4;
+    } else if (starts("\xFF\xFE\x00\x00"sv)) {
+        encoding = JsonEncoding::Utf32LE, bom = 4;
+    } else if (starts("\xFE\xFF"sv)) {
+        encoding = JsonEncoding::Utf16BE, bom = 2;
+    } else if (starts("\xFF\xFE"sv)) {
+        encoding = JsonEncoding::Utf16LE, bom = 2;
+    } else if (b.size() >= 4) {
+        bool z0 = b[0] == 0, z1 = b[1] == 0, z2 = b[2] == 0, z3 = b[3] == 0;
+        if (z0 && z1 && z2 && !z3) encoding = JsonEncoding::Utf32BE;
+        else if (!z0 && z1 && z2 && z3) encoding = JsonEncoding::Utf32LE;
+        else if (z0 && !z1 && z2 && !z3) encoding = JsonEncoding::Utf16BE;
+        else if (!z0 && z1 && !z2 && z3) encoding = JsonEncoding::Utf16LE;
+    } else if (b.size() == 2) {
+        if (b[0] == 0 && b[1] != 0) encoding = JsonEncoding::Utf16BE;
+        else if (b[0] != 0 && b[1] == 0) encoding = JsonEncoding::Utf16LE;
+    }
+    std::string_view body = b.substr(bom);
+    switch (encoding) {
+        case JsonEncoding::Utf8:
+            bytes.erase(0, bom);
+            return bytes;
+        case JsonEncoding::Utf16BE: return decodeUtf16(body, true);
+        case JsonEncoding::Utf16LE: return decodeUtf16(body, false);
+        case JsonEncoding::Utf32BE: return decodeUtf32(body, true);
+        case JsonEncoding::Utf32LE: return decodeUtf32(body, false);
+    }
+    return std::nullopt;
 }
 
 }  // namespace vlm::foundation

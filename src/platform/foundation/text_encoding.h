@@ -16,4 +16,16 @@ std::string utf16ToUtf8(std::u16string_view text);
 // at about the speed of copying it.
 void appendUtf8(std::string& out, std::u16string_view text);
 
+// Decodes one UTF-8 sequence at i and moves i past it; for an invalid sequence answers nothing
+// and moves i one byte on.
+std::optional<char32_t> decodeUtf8At(std::string_view text, std::size_t& i);
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// JSON text in any of the encodings a JSON reader accepts, as UTF-8: UTF-8, UTF-16 or
+// UTF-32 of either byte order, told by a byte-order mark (dropped) or else by where the
+// zero bytes fall among the first four, since JSON text starts with two ASCII characters.
+// Nothing when the bytes are not valid in the encoding found; UTF-8 is passed on as is
+// (the JSON reader checks it).
+std::optional<std::string> jsonTextAsUtf8(std::string bytes);
+
 }  // namespace vlm::foundation

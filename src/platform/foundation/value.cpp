@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace vlm::foundation {
@@ -74,7 +76,7 @@ bool boolReadingOfText(std::string_view text) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-Value::Value(Array a) : data_(std::make_shared<Array>(std::move(a))) {}
+Value::Value(Array a) : data_(std::make_shared<detail::ArrayBox>(std::move(a))) {}
 Value::Value(Dictionary d) : data_(std::make_shared<Dictionary>(std::move(d))) {}
 
 bool Value::asBool() const {
@@ -103,7 +105,7 @@ const std::string& Value::asString() const {
 
 const Array& Value::asArray() const {
     assert(isArray());
-    return *std::get<std::shared_ptr<Array>>(data_);
+    return std::get<std::shared_ptr<detail::ArrayBox>>(data_)->items;
 }
 
 const Dictionary& Value::asDict() const {
@@ -113,9 +115,9 @@ const Dictionary& Value::asDict() const {
 
 Array& Value::mutableArray() {
     assert(isArray());
-    auto& p = std::get<std::shared_ptr<Array>>(data_);
-    if (p.use_count() > 1) p = std::make_shared<Array>(*p);
-    return *p;
+    auto& p = std::get<std::shared_ptr<detail::ArrayBox>>(data_);
+    if (p.use_count() > 1) p = std::make_shared<detail::ArrayBox>(*p);
+    return p->items;
 }
 
 Dictionary& Value::mutableDict() {
@@ -159,44 +161,172 @@ const Value& Value::operator[](std::string_view key) const {
     return v ? *v : nullValue();
 }
 
-bool operator==(const Value& a, const Value& b) {
-    if (a.type() != b.type()) return false;
-    switch (a.type()) {
-        case Value::Type::Null: return true;
-        case Value::Type::Array: return a.asArray() == b.asArray();
-        case Value::Type::Dict: return a.asDict() == b.asDict();
-        default: return a.data_ == b.data_;
+bool Value::holdsContainer() const {
+    if (auto* a = std::get_if<std::shared_ptr<detail::ArrayBox>>(&data_)) return *a != nullptr;
+    if (auto* d = std::get_if<std::shared_ptr<Dictionary>>(&data_)) return *d != nullptr;
+    return false;
+}
+
+void Value::takeNestedInto(std::vector<Value>& pending) {
+    if (auto* a = std::get_if<std::shared_ptr<detail::ArrayBox>>(&data_)) {
+        if (*a && a->use_count() == 1)
+            for (auto& item : (*a)->items)
+                if (item.holdsContainer()) pending.push_back(std::move(item));
+    } else if (auto* d = std::get_if<std::shared_ptr<Dictionary>>(&data_)) {
+        if (*d && d->use_count() == 1)
+            for (auto& entry : (*d)->entries_)
+                if (entry.second.holdsContainer()) pending.push_back(std::move(entry.second));
     }
 }
+
+void Value::releaseAll(std::vector<Value>& pending) {
+    while (!pending.empty()) {
+        Value last = std::move(pending.back());
+        pending.pop_back();
+        last.takeNestedInto(pending);
+    }
+}
+
+detail::ArrayBox::~ArrayBox() {
+    std::vector<Value> pending;
+    for (auto& item : items)
+        if (item.holdsContainer()) pending.push_back(std::move(item));
+    Value::releaseAll(pending);
+}
+
+Dictionary::~Dictionary() {
+    std::vector<Value> pending;
+    for (auto& entry : entries_)
+        if (entry.second.holdsContainer()) pending.push_back(std::move(entry.second));
+    Value::releaseAll(pending);
+}
+
+bool Value::allEqual(Pairs pending) {
+    while (!pending.empty()) {
+        auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->type() != b->type()) return false;
+        switch (a->type()) {
+            case Type::Null: break;
+            case Type::Array: {
+                const Array& x = a->asArray();
+                const Array& y = b->asArray();
+                if (&x == &y) break;
+                if (x.size() != y.size()) return false;
+                for (std::size_t i = 0; i < x.size(); ++i) pending.emplace_back(&x[i], &y[i]);
+                break;
+            }
+            case Type::Dict: {
+                const Dictionary& x = a->asDict();
+                const Dictionary& y = b->asDict();
+                if (&x == &y) break;
+                if (x.size() != y.size()) return false;
+                for (std::size_t i = 0; i < x.size(); ++i) {
+                    if (x.entries_[i].first != y.entries_[i].first) return false;
+                    pending.emplace_back(&x.entries_[i].second, &y.entries_[i].second);
+                }
+                break;
+            }
+            default:
+                if (a->data_ != b->data_) return false;
+        }
+    }
+    return true;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (!a.isArray() && !a.isDict()) return a.type() == b.type() && (a.isNull() || a.data_ == b.data_);
+    return Value::allEqual({{&a, &b}});
+}
+
+bool operator==(const Dictionary& a, const Dictionary& b) {
+    if (a.size() != b.size()) return false;
+    Value::Pairs pending;
+    pending.reserve(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a.entries_[i].first != b.entries_[i].first) return false;
+        pending.emplace_back(&a.entries_[i].second, &b.entries_[i].second);
+    }
+    return Value::allEqual(std::move(pending));
+}
+
+namespace {
+// Small dictionaries are searched in order; an index only pays off beyond this.
+constexpr std::size_t kIndexedFrom = 16;
+std::uint32_t hashOf(std::string_view key) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key)); }
+}  // namespace
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
+std::size_t Dictionary::position(std::string_view key, std::uint32_t hash) const {
+    if (slots_.empty()) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return i;
+        return kNotFound;
+    }
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t s = hash & mask; slots_[s].position != 0; s = (s + 1) & mask)
+        if (slots_[s].hash == hash && entries_[slots_[s].position - 1].first == key) return slots_[s].position - 1;
+    return kNotFound;
+}
+
+void Dictionary::index(std::size_t position, std::uint32_t hash) {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t s = hash & mask;
+    while (slots_[s].position != 0) s = (s + 1) & mask;
+    slots_[s] = Slot{static_cast<std::uint32_t>(position + 1), hash};
+}
+
+void Dictionary::reindex(std::size_t forEntries) {
+    slots_.clear();
+    if (forEntries < kIndexedFrom) return;
+    std::size_t capacity = 64;
+    while (capacity < forEntries * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < entries_.size(); ++i) index(i, hashOf(entries_[i].first));
+}
+
 void Dictionary::set(std::string key, Value value) {
-    for (auto& e : entries_) {
-        if (e.first == key) {
-            e.second = std::move(value);
-            return;
-        }
+    std::uint32_t hash = slots_.empty() ? 0 : hashOf(key);
+    std::size_t at = position(key, hash);
+    if (at != kNotFound) {
+        entries_[at].second = std::move(value);
+        return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
+    if (slots_.empty()) {
+        if (entries_.size() >= kIndexedFrom) reindex(entries_.size());
+        return;
+    }
+    // Kept at most half full, so probes stay short. Growing keeps every entry where it was,
+    // so the slots move by the hashes they hold.
+    if (entries_.size() * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.position != 0) index(slot.position - 1, slot.hash);
+    }
+    index(entries_.size() - 1, hash);
 }
 
 bool Dictionary::erase(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    std::size_t at = position(key, slots_.empty() ? 0 : hashOf(key));
+    if (at == kNotFound) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+    reindex(entries_.size());
+    return true;
+}
+
+void Dictionary::reserve(std::size_t entries) {
+    entries_.reserve(entries);
+    if (entries * 2 > slots_.size()) reindex(std::max(entries, entries_.size()));
 }
 
 const Value* Dictionary::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    std::size_t at = position(key, slots_.empty() ? 0 : hashOf(key));
+    return at == kNotFound ? nullptr : &entries_[at].second;
 }
 
 }  // namespace vlm::foundation

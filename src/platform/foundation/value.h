@@ -15,10 +15,15 @@ namespace vlm::foundation {
 class Value;
 class Dictionary;
 using Array = std::vector<Value>;
+namespace detail {
+struct ArrayBox;
+}
 
 // One dynamic value for every JSON-like datum the host passes around: notification user
 // info, bridge arguments and results, event bodies, view properties, preferences.
-// Arrays and dictionaries are shared between copies and copied on first write.
+// Arrays and dictionaries are shared between copies and copied on first write, so copying
+// is shallow; comparing and releasing walk nested values with a work list rather than by
+// recursion, so no depth of nesting can exhaust the stack.
 class Value {
 public:
     enum class Type { Null, Bool, Int, Double, String, Array, Dict };
@@ -76,22 +81,44 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<Array>,
+    friend class Dictionary;
+    friend struct detail::ArrayBox;
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
+    using Pairs = std::vector<std::pair<const Value*, const Value*>>;
+
+    // An array or dictionary still held here (a moved-from value holds none).
+    bool holdsContainer() const;
+    // When this value alone holds its container, moves the nested containers out to pending,
+    // so that releasing the container is shallow.
+    void takeNestedInto(std::vector<Value>& pending);
+    static void releaseAll(std::vector<Value>& pending);
+    static bool allEqual(Pairs pending);
+
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<detail::ArrayBox>,
                  std::shared_ptr<Dictionary>>
         data_;
 };
 
 // A dictionary that keeps its keys in insertion order (setting an existing key keeps its
-// place), as bodies and payloads are specified entry by entry.
+// place), as bodies and payloads are specified entry by entry. Past a few entries a hash
+// index finds keys, so setting and finding stay constant-time however large it grows;
+// erasing is linear.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
 
     Dictionary() = default;
     Dictionary(std::initializer_list<Entry> entries);
+    Dictionary(const Dictionary&) = default;
+    Dictionary(Dictionary&&) noexcept = default;
+    Dictionary& operator=(const Dictionary&) = default;
+    Dictionary& operator=(Dictionary&&) noexcept = default;
+    ~Dictionary();
 
     void set(std::string key, Value value);
     bool erase(std::string_view key);
+    // Room for this many entries, so that filling it up to there moves nothing.
+    void reserve(std::size_t entries);
     const Value* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     std::size_t size() const { return entries_.size(); }
@@ -99,11 +126,38 @@ public:
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
-    friend bool operator==(const Dictionary& a, const Dictionary& b) = default;
+    // Same keys in the same order with equal values.
+    friend bool operator==(const Dictionary& a, const Dictionary& b);
 
 private:
+    friend class Value;
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+    std::size_t position(std::string_view key, std::uint32_t hash) const;
+    void index(std::size_t position, std::uint32_t hash);
+    void reindex(std::size_t forEntries);
+
+    // Open addressing over entries_. A slot keeps its key's hash, so that probing and
+    // growing rarely touch the keys themselves.
+    struct Slot {
+        std::uint32_t position = 0;  // 0: empty, else the entry's position plus one
+        std::uint32_t hash = 0;
+    };
+
     std::vector<Entry> entries_;
+    // Left empty while the dictionary is small enough to search in order.
+    std::vector<Slot> slots_;
 };
+
+namespace detail {
+// The shared body of an array value; releases deep nesting without recursion.
+struct ArrayBox {
+    Array items;
+    explicit ArrayBox(Array a) : items(std::move(a)) {}
+    ArrayBox(const ArrayBox&) = default;
+    ArrayBox& operator=(const ArrayBox&) = delete;
+    ~ArrayBox();
+};
+}  // namespace detail
 
 const Value& nullValue();
 
