@@ -8,6 +8,8 @@
 
 #include "platform/foundation/json.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace vlm::foundation;
 
 namespace {
@@ -20,33 +22,25 @@ std::string written(const Value& v) {
 
 }  // namespace
 
-// The direct writer gives the JSON library's text, escapes and numbers included.
+// Valid scalars come out as the JSON library writes them, escapes and numbers included; each
+// invalid UTF-8 sequence becomes one U+FFFD, and the text still parses.
 TEST(JsonWriter, WritesWhatTheLibraryWrites) {
     std::string controls;
     for (char c = 0; c < 0x20; ++c) controls += c;
-    const Value cases[] = {
-        Value(),
-        Value(true),
-        Value(std::int64_t{-9007199254740993}),
-        Value(0.1),
-        Value(-0.0),
-        Value(1e300),
-        Value(30.0),
-        Value(std::numeric_limits<double>::quiet_NaN()),
-        Value(controls + "\"quoted\" back\\slash \x7F end"),
-        Value(std::string("long ascii run before an \xC3\xA9 and \xF0\x9F\x98\x80 and after, long enough")),
-        Value(std::string("bad \xFF byte, \xE0\x80 overlong, \xED\xA0\x80 surrogate and a cut \xE2\x82")),
-        Value(Array{}),
-        Value(Dictionary{}),
-        Value(Dictionary{{"a", Array{Value(1), Value(Dictionary{{"k\n", "v"}}), Value(Array{})}}, {"b", Value()}}),
+    const nlohmann::json same[] = {
+        nullptr, true, std::int64_t{-9007199254740993}, 0.1, -0.0, 1e300, 30.0, 1.5e-7,
+        controls + "\"quoted\" back\\slash \x7F end",
+        "long ascii run before an \xC3\xA9 and \xF0\x9F\x98\x80 and after, long enough",
     };
-    for (const Value& v : cases) {
-        std::string mine = written(v);
-        EXPECT_EQ(mine, toJson(v));
-        if (v.isString()) {
-            EXPECT_TRUE(parseJson(mine)) << mine;
-        }
+    for (const auto& j : same) {
+        Value v = *parseJson(j.dump());
+        EXPECT_EQ(written(v), j.dump());
     }
+    const std::string bad = written(Value(std::string("bad \xFF byte, \xE0\x80 overlong, \xED\xA0\x80 surrogate, cut \xE2\x82")));
+    EXPECT_EQ(bad, "\"bad \uFFFD byte, \uFFFD\uFFFD overlong, \uFFFD\uFFFD\uFFFD surrogate, cut \uFFFD\"");
+    EXPECT_TRUE(parseJson(bad));
+    EXPECT_EQ(written(Value(Dictionary{{"a", Array{Value(1), Value(Dictionary{{"k\n", "v"}}), Value(Array{})}}, {"b", Value()}})),
+              R"({"a":[1,{"k\n":"v"},[]],"b":null})");
 }
 
 TEST(JsonWriter, DeepNestingNeedsNoRecursion) {

@@ -86,6 +86,9 @@ TEST_F(BridgeTest, InvalidatingDeliversWhatTheModulesStillHoldThenDropsLaterWork
 
     b->callMethod("EchoModule", "emit", {Value(200)}, nullptr, nullptr);
     b->dispatchModuleEvent("EchoModule", "echoed", Dictionary{});
+    // Views torn down after the bridge (at exit) hand off more than the queue holds: dropped,
+    // never waited for.
+    for (std::size_t i = 0; i < 3 * react::Bridge::kJsQueueCapacity; ++i) b->stopApplication(static_cast<std::int64_t>(i));
     settle();
     EXPECT_EQ(js->ofKind("event").size(), 200u);
 }

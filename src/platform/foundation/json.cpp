@@ -1,14 +1,12 @@
 #include "platform/foundation/json.h"
 
-#include <charconv>
-#include <cmath>
 #include <deque>
 #include <limits>
 #include <tuple>
 #include <utility>
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/text_encoding.h"
+#include "platform/foundation/json_writer.h"
 
 namespace vlm::foundation {
 
@@ -90,140 +88,11 @@ private:
     std::vector<Open> open_;
 };
 
-void writeString(std::string& out, const std::string& s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (std::size_t i = 0; i < s.size();) {
-        // Runs of plain ASCII go out whole.
-        std::size_t run = i;
-        while (run < s.size() && static_cast<unsigned char>(s[run]) >= 0x20 && static_cast<unsigned char>(s[run]) < 0x80 &&
-               s[run] != '"' && s[run] != '\\')
-            ++run;
-        if (run > i) {
-            out.append(s, i, run - i);
-            i = run;
-            continue;
-        }
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x80) {
-            std::size_t start = i;
-            if (decodeUtf8At(s, i))
-                out.append(s, start, i - start);
-            else
-                out.append("\xEF\xBF\xBD");
-            continue;
-        }
-        ++i;
-        switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            default:
-                if (c < 0x20) {
-                    out.append("\\u00");
-                    out.push_back(kHex[c >> 4]);
-                    out.push_back(kHex[c & 0xF]);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-    }
-    out.push_back('"');
-}
-
-// The shortest digits that read back as the same double, laid out so that the text always
-// reads as a double: 30.0, 0.001, 1.5e-07, 1e+300.
-void writeDouble(std::string& out, double d) {
-    if (!std::isfinite(d)) {
-        out.append("null");
-        return;
-    }
-    char buffer[64];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific).ptr;
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    if (text.front() == '-') {
-        out.push_back('-');
-        text.remove_prefix(1);
-    }
-    auto e = text.find('e');
-    std::string digits(text.substr(0, e));
-    if (digits.size() > 1) digits.erase(1, 1);  // the decimal point after the first digit
-    int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
-    int k = static_cast<int>(digits.size());
-    int n = exponent + 1;  // where the decimal point falls among the digits
-    if (k <= n && n <= 15) {
-        out.append(digits).append(static_cast<std::size_t>(n - k), '0').append(".0");
-    } else if (0 < n && n <= 15) {
-        out.append(digits, 0, static_cast<std::size_t>(n)).append(".").append(digits, static_cast<std::size_t>(n));
-    } else if (-4 < n && n <= 0) {
-        out.append("0.").append(static_cast<std::size_t>(-n), '0').append(digits);
-    } else {
-        out.push_back(digits[0]);
-        if (k > 1) out.append(".").append(digits, 1);
-        int shown = n - 1;
-        out.push_back('e');
-        out.push_back(shown < 0 ? '-' : '+');
-        shown = std::abs(shown);
-        if (shown < 10) out.push_back('0');
-        out.append(std::to_string(shown));
-    }
-}
-
-// Writes a scalar, or opens a container and answers it so that its members follow.
-const Value* writeOrOpen(std::string& out, const Value& v) {
-    switch (v.type()) {
-        case Value::Type::Null: out.append("null"); return nullptr;
-        case Value::Type::Bool: out.append(v.asBool() ? "true" : "false"); return nullptr;
-        case Value::Type::Int: {
-            char buffer[24];
-            auto end = std::to_chars(buffer, buffer + sizeof buffer, v.asInt()).ptr;
-            out.append(buffer, end);
-            return nullptr;
-        }
-        case Value::Type::Double: writeDouble(out, v.asNumber()); return nullptr;
-        case Value::Type::String: writeString(out, v.asString()); return nullptr;
-        case Value::Type::Array: out.push_back('['); return &v;
-        case Value::Type::Dict: out.push_back('{'); return &v;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string toJson(const Value& value) {
     std::string out;
-    struct Frame {
-        const Value* container;
-        std::size_t next;
-    };
-    std::vector<Frame> open;
-    if (const Value* c = writeOrOpen(out, value)) open.push_back({c, 0});
-    while (!open.empty()) {
-        const Value& container = *open.back().container;
-        std::size_t i = open.back().next++;
-        std::size_t size = container.isArray() ? container.asArray().size() : container.asDict().size();
-        if (i == size) {
-            out.push_back(container.isArray() ? ']' : '}');
-            open.pop_back();
-            continue;
-        }
-        if (i > 0) out.push_back(',');
-        const Value* member;
-        if (container.isArray()) {
-            member = &container.asArray()[i];
-        } else {
-            const auto& entry = *(container.asDict().begin() + static_cast<std::ptrdiff_t>(i));
-            writeString(out, entry.first);
-            out.push_back(':');
-            member = &entry.second;
-        }
-        if (const Value* c = writeOrOpen(out, *member)) open.push_back({c, 0});
-    }
+    appendJson(out, value);
     return out;
 }
 

@@ -1,12 +1,13 @@
 #include "platform/foundation/json_writer.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vlm::foundation {
 
@@ -46,14 +47,52 @@ std::ptrdiff_t sequenceAt(std::string_view s, std::size_t i) {
     return static_cast<std::ptrdiff_t>(length);
 }
 
+// The shortest digits that read back as the same double, laid out so that the text always
+// reads as a double: 30.0, 0.001, 1.5e-07, 1e+300.
+void writeDouble(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out.append("null");
+        return;
+    }
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific).ptr;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    if (text.front() == '-') {
+        out.push_back('-');
+        text.remove_prefix(1);
+    }
+    auto e = text.find('e');
+    std::string digits(text.substr(0, e));
+    if (digits.size() > 1) digits.erase(1, 1);  // the decimal point after the first digit
+    int exponent = 0;
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'), text.data() + text.size(), exponent);
+    int k = static_cast<int>(digits.size());
+    int n = exponent + 1;  // where the decimal point falls among the digits
+    if (k <= n && n <= 15) {
+        out.append(digits).append(static_cast<std::size_t>(n - k), '0').append(".0");
+    } else if (0 < n && n <= 15) {
+        out.append(digits, 0, static_cast<std::size_t>(n)).append(".").append(digits, static_cast<std::size_t>(n));
+    } else if (-4 < n && n <= 0) {
+        out.append("0.").append(static_cast<std::size_t>(-n), '0').append(digits);
+    } else {
+        out.push_back(digits[0]);
+        if (k > 1) out.append(".").append(digits, 1);
+        int shown = n - 1;
+        out.push_back('e');
+        out.push_back(shown < 0 ? '-' : '+');
+        shown = std::abs(shown);
+        if (shown < 10) out.push_back('0');
+        out.append(std::to_string(shown));
+    }
+}
+
 void appendNumber(std::string& out, const Value& v) {
     if (v.isInt()) {
         char buffer[24];
         auto result = std::to_chars(buffer, buffer + sizeof buffer, v.asInt());
         out.append(buffer, result.ptr);
     } else {
-        // The JSON library's own number text, so that both writers agree to the digit.
-        out += nlohmann::ordered_json(v.asNumber()).dump();
+        writeDouble(out, v.asNumber());
     }
 }
 

@@ -41,6 +41,13 @@ void Bridge::invalidate() {
     }
     for (const auto& queue : moduleQueues) queue->stop();
     jsQueue_->stop();
+    // Nothing runs on the JavaScript side any more: senders still waiting for room (views
+    // torn down after the bridge, at exit) must not wait for ever.
+    {
+        std::lock_guard lock(flow_->mutex);
+        flow_->closed = true;
+    }
+    flow_->drained.notify_all();
 }
 
 std::shared_ptr<NativeModule> Bridge::moduleForName(const std::string& jsName) const {
@@ -128,7 +135,8 @@ void Bridge::enqueueOnJsQueue(dispatch::Task task) {
     {
         std::unique_lock lock(flow_->mutex);
         if (!jsQueue_->isCurrent())
-            flow_->drained.wait(lock, [&] { return flow_->pending < kJsQueueCapacity; });
+            flow_->drained.wait(lock, [&] { return flow_->closed || flow_->pending < kJsQueueCapacity; });
+        if (flow_->closed) return;
         ++flow_->pending;
     }
     jsQueue_->async([flow = flow_, task = std::move(task)] {

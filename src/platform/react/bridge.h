@@ -80,6 +80,7 @@ private:
         std::mutex mutex;
         std::condition_variable drained;
         std::size_t pending = 0;
+        bool closed = false;  // the bridge is invalidated: hand-offs are dropped
     };
     std::shared_ptr<Flow> flow_ = std::make_shared<Flow>();
     std::unique_ptr<UIManager> uiManager_;
