@@ -11,6 +11,7 @@
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/process_info.h"
+#include "platform/foundation/text_encoding.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace vlm::appkit {
@@ -106,13 +107,54 @@ void Application::sendEvent(const Event& event) {
     currentEvent_ = event;
     auto window = event.window.lock();
     if (!window) window = keyWindow();
-    // While a menu is open it has the keyboard.
-    bool keyForMenu = event.type == EventType::KeyDown && MenuTracker::shared().handleKeyDown(event);
+    // While a menu is open it has the keyboard; otherwise the menus' key equivalents and F10
+    // come before the first responder.
+    bool keyForMenu = event.type == EventType::KeyDown &&
+                      (MenuTracker::shared().handleKeyDown(event) || performKeyEquivalent(event) ||
+                       openMenuBarFromKeyboard(event, window));
     if (popup)
         popup->sendEvent(event);
     else if (window && !keyForMenu)
         window->sendEvent(event);
     currentEvent_ = previous;
+}
+
+namespace {
+
+// The item of the menu (or of its submenus) that the key stands for, or null.
+std::shared_ptr<MenuItem> itemForKeyEquivalent(const std::shared_ptr<Menu>& menu, const std::string& key, int depth) {
+    // Menus nest a few levels; the bound keeps a menu that holds itself from looping.
+    if (!menu || depth > 16) return nullptr;
+    for (const auto& item : menu->items()) {
+        if (item->isSeparatorItem()) continue;
+        if (auto sub = item->submenu()) {
+            if (auto found = itemForKeyEquivalent(sub, key, depth + 1)) return found;
+        } else if (item->keyEquivalent() == key && item->isEffectivelyEnabled()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Application::performKeyEquivalent(const Event& event) {
+    // Ctrl is the command key of this desktop; either one with a key chooses the item.
+    if (!event.hasModifier(kControlKeyMask) && !event.hasModifier(kCommandKeyMask)) return false;
+    if (event.hasModifier(kOptionKeyMask) || event.characters.empty() || event.characters.size() > 2) return false;
+    std::string key = foundation::utf16ToUtf8(event.characters);
+    // Shift with a letter is the upper-case letter, as "Z" is the key of Ctrl+Shift+Z.
+    if (key.size() == 1 && event.hasModifier(kShiftKeyMask))
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    auto item = itemForKeyEquivalent(mainMenu_, key, 0);
+    if (!item) return false;
+    sendAction(item->action(), item->target(), item);
+    return true;
+}
+
+bool Application::openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window) {
+    if (event.keyCode != kKeyCodeF10 || !window || !window->showsMenuBar()) return false;
+    return MenuTracker::shared().openMenuBarItem(window, 0);
 }
 
 bool Application::handleDockIconClick() {

@@ -98,6 +98,11 @@ public:
 
 private:
     void removeWindow(const Window* window);
+    // A key with Ctrl (or the command key) that an enabled item of the main menu has as its
+    // key equivalent chooses that item.
+    bool performKeyEquivalent(const Event& event);
+    // F10 opens the first menu of the window's menu bar.
+    bool openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window);
     void chooseNextKeyWindow();
 
     std::shared_ptr<Menu> mainMenu_;

@@ -1,8 +1,8 @@
 #include "platform/appkit/text_field.h"
 
 #include <cmath>
-#include <vector>
 
+#include "platform/appkit/pasteboard.h"
 #include "platform/appkit/text/font.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/text_encoding.h"
@@ -94,24 +94,49 @@ void TextField::userChangedText() {
 
 void TextField::selectNeighbourKeyView(bool forward) {
     auto w = window();
-    auto content = w ? w->contentView() : nullptr;
-    if (!content) return;
-    // The key view loop the window would compute: views that take focus, in tree order.
-    std::vector<std::shared_ptr<View>> loop;
-    auto collect = [&](auto&& self, const std::shared_ptr<View>& v) -> void {
-        if (v->isHidden()) return;
-        if (v->acceptsFirstResponder()) loop.push_back(v);
-        for (auto& sub : v->subviews()) self(self, sub);
-    };
-    collect(collect, content);
-    std::size_t here = 0;
-    while (here < loop.size() && loop[here].get() != this) ++here;
-    if (loop.size() < 2 || here == loop.size()) {
-        editor_.selectAll();
-        return;
-    }
-    std::size_t next = forward ? (here + 1) % loop.size() : (here + loop.size() - 1) % loop.size();
-    w->makeFirstResponder(loop[next]);
+    bool moved = w && (forward ? w->selectNextKeyView(*this) : w->selectPreviousKeyView(*this));
+    if (!moved) editor_.selectAll();
+}
+
+void TextField::copy() {
+    TextRange sel = editor_.selectedRange();
+    if (sel.length > 0) Pasteboard::general().setString(editor_.string().substr(sel.location, sel.length));
+}
+
+void TextField::cut() {
+    if (!isEditing() || !editable_ || editor_.selectedRange().length == 0) return;
+    copy();
+    editor_.insertText(u"");
+    userChangedText();
+}
+
+void TextField::paste() {
+    if (!isEditing() || !editable_) return;
+    std::weak_ptr<TextField> weak = self<TextField>();
+    Pasteboard::general().readString([weak](std::optional<std::u16string> text) {
+        auto field = weak.lock();
+        if (!field || !text || text->empty()) return;
+        // A field holds one line: a pasted text's line breaks become spaces.
+        std::u16string line = *text;
+        for (auto& c : line)
+            if (c == u'\n' || c == u'\r') c = u' ';
+        field->insertText(line);
+    });
+}
+
+bool TextField::respondsToSelector(const std::string& selector) const {
+    if (selector == "copy") return isEditing() && editor_.selectedRange().length > 0;
+    if (selector == "cut") return isEditing() && editable_ && editor_.selectedRange().length > 0;
+    if (selector == "paste") return isEditing() && editable_;
+    return Control::respondsToSelector(selector);
+}
+
+bool TextField::performSelector(const std::string& selector, const foundation::ObjectPtr& sender) {
+    if (selector == "copy") copy();
+    else if (selector == "cut") cut();
+    else if (selector == "paste") paste();
+    else return Control::performSelector(selector, sender);
+    return true;
 }
 
 Size TextField::intrinsicContentSize() const {

@@ -84,6 +84,14 @@ public:
     void doCommandBySelector(const std::string& selector) override;
     void insertText(const std::u16string& text) override;
 
+    // The clipboard, while the field is being edited: "copy", "cut" and "paste" (a pasted
+    // text's line breaks become spaces).
+    void copy();
+    void cut();
+    void paste();
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
+
 protected:
     // After the user inserted text, before the delegate hears of the change.
     virtual void didInsertTextByUser() {}

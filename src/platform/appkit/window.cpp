@@ -222,6 +222,35 @@ bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder) {
     return true;
 }
 
+bool Window::selectNextKeyView(const View& from) { return selectNeighbourKeyView(from, true); }
+bool Window::selectPreviousKeyView(const View& from) { return selectNeighbourKeyView(from, false); }
+
+bool Window::selectNeighbourKeyView(const View& from, bool forward) {
+    if (!contentView_) return false;
+    std::vector<std::shared_ptr<View>> loop;
+    // Answers whether the subtree holds a view of the loop; a holder gives way to what it holds.
+    auto collect = [&](auto&& self, const std::shared_ptr<View>& v) -> bool {
+        if (v->isHidden()) return false;
+        std::size_t before = loop.size();
+        bool holds = false;
+        for (auto& sub : v->subviews()) holds = self(self, sub) || holds;
+        if (!holds && v->acceptsFirstResponder()) {
+            loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(before), v);
+            return true;
+        }
+        return holds;
+    };
+    collect(collect, contentView_);
+    // The view we leave, or the one in the loop that holds or is held by it.
+    std::size_t here = 0;
+    while (here < loop.size() && !(loop[here].get() == &from || loop[here]->isDescendantOf(&from) ||
+                                   from.isDescendantOf(loop[here].get())))
+        ++here;
+    if (loop.size() < 2 || here == loop.size()) return false;
+    std::size_t next = forward ? (here + 1) % loop.size() : (here + loop.size() - 1) % loop.size();
+    return makeFirstResponder(loop[next]);
+}
+
 void Window::viewWillLeave(View* view) {
     if (auto r = std::dynamic_pointer_cast<View>(firstResponder_.lock()); r && r->isDescendantOf(view))
         firstResponder_.reset();

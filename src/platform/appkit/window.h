@@ -96,6 +96,12 @@ public:
     // Asks the current first responder to resign and the new one to accept and become.
     bool makeFirstResponder(const std::shared_ptr<Responder>& responder);
 
+    // Tab and Shift-Tab: the next or previous view after `from` in the key view loop (views
+    // that take the keyboard, in tree order; a view holding another such view gives way to
+    // it) becomes first responder. False when there is no other view to go to.
+    bool selectNextKeyView(const View& from);
+    bool selectPreviousKeyView(const View& from);
+
     // Routes an event: mouse events through hit testing and gesture recognisers to a view,
     // key events to the first responder.
     void sendEvent(const Event& event);
@@ -152,6 +158,7 @@ public:
 private:
     std::shared_ptr<Window> self() { return std::static_pointer_cast<Window>(shared_from_this()); }
     void saveFrameIfNeeded();
+    bool selectNeighbourKeyView(const View& from, bool forward);
     void deliverMouse(const Event& event, const std::shared_ptr<View>& target);
     void tellPresenter(WindowChange change);
     void tellNeedsDisplay();
