@@ -37,6 +37,14 @@ int main(int argc, char** argv) {
     }
     std::shared_ptr<vlm::display::X11Presenter> presenter;
     const char* display = std::getenv("DISPLAY");
+    bool newWindow = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--new-window") == 0) newWindow = true;
+    // The desktop entry's "New Window": the host already running on this display opens it;
+    // with none running, this one starts and its first main window is the new one.
+    if (newWindow && choice != "none" && display && *display &&
+        vlm::display::X11Presenter::askRunningHostForNewWindow(""))
+        return 0;
     if (choice == "x11" || (choice.empty() && display && *display)) {
         std::string error;
         presenter = vlm::display::X11Presenter::connect("", error);

@@ -45,8 +45,9 @@ protected:
         ASSERT_TRUE(x->ok());
         Value windows = ok(host->request("ui.windows"));
         ASSERT_FALSE(windows.asArray().empty());
-        mainTitle = windows[0]["title"].asString();
-        contentHeight = num(windows[0]["contentSize"]["height"]);
+        const Value& main = windows.asArray().front();
+        mainTitle = main["title"].asString();
+        contentHeight = num(main["contentSize"]["height"]);
         ASSERT_TRUE(eventually([&] { return x->windowTitled(mainTitle).has_value(); })) << "no X window for the main window";
     }
     void TearDown() override {
@@ -61,6 +62,11 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
+    }
+
+    // The window manager opens the settings window only while the JavaScript side listens to it.
+    void listenToWindowManager() {
+        ok(host->request("js.listen", {{"module", "DesktopWindowManager"}, {"event", "globalSettingsChanged"}}));
     }
 
     WindowInfo mainWindow() { return *x->windowTitled(mainTitle); }
@@ -155,6 +161,7 @@ TEST_F(X11Host, AMenuItemIsChosenWithThePointerAndWithItsKey) {
             if (w["title"] == Value("Settings")) return w["id"].asInt();
         return std::int64_t{-1};
     };
+    listenToWindowManager();
     // The first title of the menu bar opens the application menu; its first item is "Settings…".
     WindowInfo w = mainWindow();
     x->click(w.x + 20, w.y + 12);
@@ -169,7 +176,7 @@ TEST_F(X11Host, AMenuItemIsChosenWithThePointerAndWithItsKey) {
 
     ok(host->request("ui.window.close", {{"window", settingsOpen()}}));
     ASSERT_TRUE(eventually([&] { return settingsOpen() < 0; }));
-    ok(host->request("ui.window.makeKey", {{"window", ok(host->request("ui.windows"))[0]["id"]}}));
+    ok(host->request("ui.window.makeKey", {{"window", ok(host->request("ui.windows")).asArray().front()["id"]}}));
     settle(*host);
     x->key(',', {kControlL});
     ASSERT_TRUE(eventually([&] { return settingsOpen() >= 0; })) << "Ctrl+, chooses Settings…";
@@ -195,6 +202,7 @@ TEST_F(X11Host, ADragOfTheHandleIsReported) {
 }
 
 TEST_F(X11Host, TheWindowManagersCloseRequestClosesTheWindow) {
+    listenToWindowManager();
     ok(host->request("ui.menu.click", {{"path", Array{"Velmora", "Settings…"}}}));
     ASSERT_TRUE(eventually([&] { return x->windowTitled("Settings").has_value(); }));
     expectScreenMatchesScreenshot("Settings");

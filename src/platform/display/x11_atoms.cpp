@@ -28,6 +28,8 @@ bool X11Atoms::intern(xcb_connection_t* connection) {
         {"INCR", &INCR},
         {"TEXT", &TEXT},
         {"VLM_SELECTION", &VLM_SELECTION},
+        {"_VELMORA_DESKTOP_HOST", &VLM_HOST},
+        {"_VELMORA_DESKTOP_NEW_WINDOW", &VLM_NEW_WINDOW},
     };
     constexpr std::size_t n = sizeof names / sizeof names[0];
     xcb_intern_atom_cookie_t cookies[n];

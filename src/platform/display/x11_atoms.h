@@ -25,6 +25,8 @@ struct X11Atoms {
     xcb_atom_t INCR = XCB_ATOM_NONE;
     xcb_atom_t TEXT = XCB_ATOM_NONE;
     xcb_atom_t VLM_SELECTION = XCB_ATOM_NONE;  // where a pasted text is delivered
+    xcb_atom_t VLM_HOST = XCB_ATOM_NONE;       // owned by the running host of this display
+    xcb_atom_t VLM_NEW_WINDOW = XCB_ATOM_NONE; // the desktop entry's "New Window" action
 
     // Interns them all in one round trip; false when the server did not answer.
     bool intern(xcb_connection_t* connection);

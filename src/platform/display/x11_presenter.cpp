@@ -20,6 +20,7 @@
 #include "platform/appkit/pasteboard.h"
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/screen.h"
+#include "platform/appkit/user_input.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/display/app_icon.h"
@@ -149,6 +150,7 @@ void X11Presenter::start() {
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, utilityWindow_, screen_->root, -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, utilityValues);
+    claimHostSelection();
     clipboard_ = std::make_shared<X11Clipboard>(connection_, atoms_, utilityWindow_, reader_);
     appkit::Pasteboard::general().setProvider(clipboard_);
 
@@ -178,6 +180,33 @@ void X11Presenter::start() {
     xcb_flush(connection_);
     if (!reader_.start(connection_, std::move(callbacks)))
         std::fprintf(stderr, "velmora-desktop: cannot start the X event reader; input is not read\n");
+}
+
+bool X11Presenter::askRunningHostForNewWindow(const std::string& displayName) {
+    std::string error;
+    auto presenter = connect(displayName, error);
+    if (!presenter) return false;
+    xcb_connection_t* c = presenter->connection_;
+    auto* owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, presenter->atoms_.VLM_HOST), nullptr);
+    xcb_window_t host = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(owner);
+    if (host == XCB_WINDOW_NONE) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = host;
+    message.type = presenter->atoms_.VLM_NEW_WINDOW;
+    xcb_send_event(c, 0, host, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // delivered before we go
+    return true;
+}
+
+void X11Presenter::claimHostSelection() {
+    // The first host on the display takes the desktop entry's requests; later ones run on their own.
+    auto* owner = xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atoms_.VLM_HOST), nullptr);
+    bool taken = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    if (!taken) xcb_set_selection_owner(connection_, utilityWindow_, atoms_.VLM_HOST, XCB_CURRENT_TIME);
 }
 
 void X11Presenter::stop() {
@@ -571,6 +600,13 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         }
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+            if (message.window == utilityWindow_ && message.type == atoms_.VLM_NEW_WINDOW) {
+                // As the Dock menu's "New Window" would: this desktop's counterpart is the desktop entry.
+                auto menu = appkit::Application::shared().dockMenu();
+                if (auto item = menu ? menu->itemWithTitle("New Window") : nullptr)
+                    appkit::user_input::chooseMenuItem(item);
+                break;
+            }
             if (message.type != atoms_.WM_PROTOCOLS || message.format != 32) break;
             Surface* s = surfaceForX(message.window);
             auto window = s ? s->window.lock() : nullptr;

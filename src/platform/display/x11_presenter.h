@@ -45,6 +45,10 @@ public:
     static std::shared_ptr<X11Presenter> connect(const std::string& displayName, std::string& error);
     ~X11Presenter() override;
 
+    // The desktop entry's "New Window" action: asks the host already running on the
+    // display (empty: $DISPLAY) to open a main window. False when none runs there.
+    static bool askRunningHostForNewWindow(const std::string& displayName);
+
     // Starts the reader and the display pass, tells the model the screen's size and takes
     // over the general pasteboard. Call once, on the main thread, before windows appear.
     void start();
@@ -95,6 +99,7 @@ private:
     void sendToModel(appkit::Event& event, Surface& surface, double x, double y);
     void updateCursor(Surface& surface, double x, double y);
     bool windowManagerRunning();
+    void claimHostSelection();
     xcb_visualtype_t* rootVisual() const;
 
     xcb_connection_t* connection_;
