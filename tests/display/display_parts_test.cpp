@@ -25,8 +25,9 @@ TEST(ScreenGeometry, FlipsBetweenTheModelsBottomLeftAndXsTopLeft) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(geometry.toX(c.model), c.x);
-        if (c.model.size.height >= 1 && c.model.size.width == std::ceil(c.model.size.width))
+        if (c.model.size.height >= 1 && c.model.size.width == std::ceil(c.model.size.width)) {
             EXPECT_EQ(geometry.toModel(c.x), c.model) << "round trip";
+        }
     }
     // A frame far off any screen stays within X's 16-bit coordinates.
     XRect far = geometry.toX(foundation::makeRect(1e9, -1e9, 1e9, 10));

@@ -52,6 +52,7 @@ protected:
                                         appkit::kWindowStyleTitled | appkit::kWindowStyleClosable);
         content = std::make_shared<appkit::View>(foundation::makeRect(0, 0, 400, 300));
         textView = appkit::TextView::create(foundation::makeRect(0, 0, 400, 150));
+        textView->setAllowsUndo(true);
         field = std::make_shared<appkit::TextField>(foundation::makeRect(0, 200, 200, 24));
         content->addSubview(textView);
         content->addSubview(field);
@@ -138,7 +139,7 @@ TEST_F(KeyboardAndClipboardTest, HomeEndAndShiftSelectInTheTextViewAndTheField) 
     field->setStringValue("abcdef");
     press(appkit::kKeyCodeLeftArrow, u"\uF702");
     press(appkit::kKeyCodeHome, u"\uF729", appkit::kShiftKeyMask);
-    EXPECT_EQ(field->selectedRange(), (TextRange{0, 6}));
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 5}));
 }
 
 TEST_F(KeyboardAndClipboardTest, ShiftTabLeavesTheTextViewForThePreviousKeyView) {
