@@ -130,6 +130,11 @@ void MenuView::mouseDragged(const Event& e) {
     if (onHighlight) onHighlight(indexForEvent(e));
 }
 
+// A pointer moving over an open menu highlights the row under it, as it does on the desktop.
+void MenuView::mouseMoved(const Event& e) {
+    if (onHighlight) onHighlight(indexForEvent(e));
+}
+
 void MenuView::mouseUp(const Event& e) {
     long index = indexForEvent(e);
     if (index >= 0 && onChoose) onChoose(index);

@@ -42,6 +42,7 @@ public:
     void drawRect(GraphicsContext& context, Rect dirty) override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void mouseMoved(const Event& event) override;
     void mouseUp(const Event& event) override;
 
 private:

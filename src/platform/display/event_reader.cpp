@@ -50,9 +50,12 @@ void EventReader::setDeadline(std::optional<std::chrono::steady_clock::time_poin
 
 void EventReader::run() {
     const int fd = xcb_get_file_descriptor(connection_);
+    bool woke = false;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
             callbacks_.deliver(XEventPtr(event, std::free));
+        // Counted once what the wake brought is posted, so a count seen elsewhere means its events are queued.
+        if (woke) wakeups_.fetch_add(1, std::memory_order_relaxed);
         if (xcb_connection_has_error(connection_)) {
             if (callbacks_.connectionLost) callbacks_.connectionLost();
             return;
@@ -67,7 +70,7 @@ void EventReader::run() {
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
         int ready = ::poll(fds, 2, timeoutMs);
-        wakeups_.fetch_add(1, std::memory_order_relaxed);
+        woke = true;
         if (ready < 0 && errno != EINTR) {
             if (callbacks_.connectionLost) callbacks_.connectionLost();
             return;
