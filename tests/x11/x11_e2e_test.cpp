@@ -222,14 +222,14 @@ TEST_F(X11Host, TextMovesThroughTheClipboardBothWays) {
     ASSERT_TRUE(eventually([&] { return view(*host, input)["text"] == Value("copy me"); }));
     x->key('a', {kControlL});
     x->key('c', {kControlL});
-    settle(*host);
+    ASSERT_TRUE(eventually([&] { return ok(host->request("ui.clipboard.read"))["text"] == Value("copy me"); }));
     EXPECT_EQ(x->readClipboard(std::chrono::seconds(5)), std::optional<std::string>("copy me"));
 
     // Another application copies; Ctrl+V asks it and the text arrives in the input.
     x->ownClipboard("from outside ✓");
     x->key('a', {kControlL});
     x->key('v', {kControlL});
-    x->serveClipboard(std::chrono::milliseconds(500));
+    EXPECT_TRUE(x->serveClipboard(std::chrono::seconds(20))) << "the host asked for the text";
     ASSERT_TRUE(eventually([&] { return view(*host, input)["text"] == Value("from outside ✓"); }))
         << json(view(*host, input));
 }

@@ -258,10 +258,11 @@ void XClient::ownClipboard(const std::string& text) {
     sync();
 }
 
-void XClient::serveClipboard(std::chrono::milliseconds during) {
+bool XClient::serveClipboard(std::chrono::milliseconds timeout) {
     xcb_atom_t utf8 = atom("UTF8_STRING"), targets = atom("TARGETS");
-    auto deadline = std::chrono::steady_clock::now() + during;
-    while (std::chrono::steady_clock::now() < deadline) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() < deadline) {
         xcb_generic_event_t* event = xcb_poll_for_event(connection_);
         if (!event) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -280,6 +281,7 @@ void XClient::serveClipboard(std::chrono::milliseconds during) {
                 xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, request->property, utf8, 8,
                                     static_cast<std::uint32_t>(clipboardText_.size()), clipboardText_.data());
                 notify.property = request->property;
+                served = true;
             } else if (request->target == targets) {
                 xcb_atom_t list[] = {targets, utf8};
                 xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, request->property,
@@ -292,6 +294,7 @@ void XClient::serveClipboard(std::chrono::milliseconds during) {
         }
         std::free(event);
     }
+    return served;
 }
 
 std::optional<std::string> XClient::readClipboard(std::chrono::milliseconds timeout) {

@@ -78,9 +78,9 @@ public:
     void sendDeleteWindow(xcb_window_t window);
 
     // Another application's clipboard: owns CLIPBOARD with the text and answers requests
-    // for it (call serveClipboard while the host asks), or asks the owner for its text.
+    // for it (serveClipboard answers until it has sent the text once), or asks the owner.
     void ownClipboard(const std::string& text);
-    void serveClipboard(std::chrono::milliseconds during);
+    bool serveClipboard(std::chrono::milliseconds timeout);
     std::optional<std::string> readClipboard(std::chrono::milliseconds timeout);
 
 private:
