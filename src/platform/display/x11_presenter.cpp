@@ -282,7 +282,6 @@ void X11Presenter::destroySurface(Surface& s) {
         s.cairo = nullptr;
     }
     if (s.id != XCB_WINDOW_NONE) xcb_destroy_window(connection_, s.id);
-    if (focusedX_ == s.id) focusedX_ = XCB_WINDOW_NONE;
     s.id = XCB_WINDOW_NONE;
 }
 
@@ -376,7 +375,10 @@ void X11Presenter::hideWindow(Surface& s, appkit::Window& window) {
 }
 
 void X11Presenter::focus(Surface& s) {
-    if (focusedX_ == s.id || !s.mapped) return;
+    // Asked every time the model's key window changes (never in answer to our own focus
+    // events, which only make an already key window key): a stale idea of where X's focus
+    // is would leave the keyboard with a window that is gone.
+    if (!s.mapped) return;
     if (hasWindowManager_) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
@@ -385,13 +387,14 @@ void X11Presenter::focus(Surface& s) {
         message.type = atoms_._NET_ACTIVE_WINDOW;
         message.data.data32[0] = 1;  // asked by an application
         message.data.data32[1] = userTime_;
-        xcb_send_event(connection_, 0, screen_->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
+        focusRequest_ = xcb_send_event(connection_, 0, screen_->root,
+                                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                       reinterpret_cast<const char*>(&message))
+                            .sequence;
     } else {
         std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(connection_, s.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, s.id, XCB_CURRENT_TIME);
+        focusRequest_ = xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, s.id, XCB_CURRENT_TIME).sequence;
     }
 }
 
@@ -629,15 +632,12 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
             if (focusIn.detail == XCB_NOTIFY_DETAIL_POINTER || focusIn.mode == XCB_NOTIFY_MODE_GRAB ||
                 focusIn.mode == XCB_NOTIFY_MODE_UNGRAB)
                 break;
-            focusedX_ = focusIn.event;
+            // Focus that went somewhere before our latest request is out of date: following it
+            // would undo the model's newer choice (and two such could chase each other forever).
+            if (static_cast<std::int16_t>(static_cast<std::uint16_t>(focusIn.sequence - focusRequest_)) < 0) break;
             Surface* s = surfaceForX(focusIn.event);
             auto window = s ? s->window.lock() : nullptr;
             if (window && window->isVisible() && !window->isKeyWindow()) window->makeKeyWindow();
-            break;
-        }
-        case XCB_FOCUS_OUT: {
-            const auto& focusOut = reinterpret_cast<const xcb_focus_out_event_t&>(event);
-            if (focusOut.detail != XCB_NOTIFY_DETAIL_POINTER && focusedX_ == focusOut.event) focusedX_ = XCB_WINDOW_NONE;
             break;
         }
         case XCB_MAP_NOTIFY: {

@@ -119,8 +119,8 @@ private:
     std::map<int, Surface> windows_;  // by window number
     std::map<int, Surface> popups_;   // by popup number
     std::set<int> dirtyWindows_;      // window numbers waiting for the display pass
-    xcb_window_t focusedX_ = XCB_WINDOW_NONE;
     xcb_timestamp_t userTime_ = XCB_CURRENT_TIME;
+    std::uint16_t focusRequest_ = 0;  // sequence number of our latest focus request
     ClickCounter clicks_;
     int lastClickCount_ = 1;      // a release has its press's count
     std::uint8_t heldKey_ = 0;    // the key down now: another press of it is a repeat
