@@ -133,3 +133,4 @@ void BM_IdleHostWakeups(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeToScreen_1KB)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeToScreen_1MB)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleHostWakeups)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
