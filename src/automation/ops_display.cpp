@@ -9,6 +9,7 @@
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/dispatch/main_queue.h"
 #include "platform/foundation/base64.h"
 
 namespace vlm::automation {
@@ -57,6 +58,11 @@ void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     Dictionary result;
     result.set("mode", presenter ? presenter->modeName() : "none");
     result.set("screen", Value(std::move(screen)));
+    // Wake-ups since the start: an idle host adds none.
+    Dictionary wakeups;
+    wakeups.set("mainLoop", static_cast<std::int64_t>(dispatch::MainQueue::shared().turnCount()));
+    wakeups.set("input", static_cast<std::int64_t>(presenter ? presenter->inputWakeups() : 0));
+    result.set("wakeups", Value(std::move(wakeups)));
     reply->ok(Value(std::move(result)));
 }
 

@@ -139,6 +139,9 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
         {"Backspace", appkit::kKeyCodeDelete, u"\x7f"}, {"Left", appkit::kKeyCodeLeftArrow, u"\uF702"},
         {"Right", appkit::kKeyCodeRightArrow, u"\uF703"}, {"Up", appkit::kKeyCodeUpArrow, u"\uF700"},
         {"Down", appkit::kKeyCodeDownArrow, u"\uF701"},
+        {"Delete", appkit::kKeyCodeForwardDelete, u"\uF728"}, {"Home", appkit::kKeyCodeHome, u"\uF729"},
+        {"End", appkit::kKeyCodeEnd, u"\uF72B"},     {"PageUp", appkit::kKeyCodePageUp, u"\uF72C"},
+        {"PageDown", appkit::kKeyCodePageDown, u"\uF72D"}, {"F10", appkit::kKeyCodeF10, u"\uF70D"},
     };
     auto name = requireString(params, "key");
     auto modifiers = modifiersParam(params);

@@ -112,15 +112,17 @@ bool Application::sendEvent(const Event& event) {
         for (auto& popover : Popover::popovers()) popover->dismissByClickOutside();
     auto previous = currentEvent_;
     currentEvent_ = event;
-    // While a menu is open it has the keyboard; otherwise a key equivalent comes first.
+    auto window = event.window.lock();
+    if (!window) window = keyWindow();
+    // While a menu is open it has the keyboard; otherwise the menus' key equivalents and F10
+    // come before the first responder.
     bool taken = event.type == EventType::KeyDown &&
-                 (MenuTracker::shared().handleKeyDown(event) || performKeyEquivalent(event));
+                 (MenuTracker::shared().handleKeyDown(event) || performKeyEquivalent(event) ||
+                  openMenuBarFromKeyboard(event, window));
     if (!taken && popup) {
         popup->sendEvent(event);
         taken = true;
     } else if (!taken) {
-        auto window = event.window.lock();
-        if (!window) window = keyWindow();
         if (window) window->sendEvent(event);
         taken = window != nullptr;
     }
@@ -134,6 +136,11 @@ bool Application::performKeyEquivalent(const Event& event) {
     if (!item) return false;
     if (!item->action().empty()) sendAction(item->action(), item->target(), item);
     return true;
+}
+
+bool Application::openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window) {
+    if (event.keyCode != kKeyCodeF10 || !window || !window->showsMenuBar()) return false;
+    return MenuTracker::shared().openMenuBarItem(window, 0);
 }
 
 bool Application::handleDockIconClick() {

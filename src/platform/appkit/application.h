@@ -117,6 +117,8 @@ public:
 
 private:
     void removeWindow(const Window* window);
+    // F10 opens the first menu of the window's menu bar.
+    bool openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window);
     void chooseNextKeyWindow();
 
     std::shared_ptr<Menu> mainMenu_;

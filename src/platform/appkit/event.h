@@ -44,11 +44,16 @@ enum KeyCode : std::uint16_t {
     kKeyCodeDelete = 51,
     kKeyCodeEscape = 53,
     kKeyCodeEnter = 76,
+    kKeyCodeF10 = 109,
+    kKeyCodeHome = 115,
+    kKeyCodePageUp = 116,
+    kKeyCodeForwardDelete = 117,
+    kKeyCodeEnd = 119,
+    kKeyCodePageDown = 121,
     kKeyCodeLeftArrow = 123,
     kKeyCodeRightArrow = 124,
     kKeyCodeDownArrow = 125,
     kKeyCodeUpArrow = 126,
-    kKeyCodeF10 = 109,
     kKeyCodeOther = 0xFFFF,
 };
 

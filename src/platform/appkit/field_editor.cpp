@@ -76,14 +76,16 @@ FieldEditor::Outcome FieldEditor::perform(const std::string& selector, bool mayC
         caret_ = previousIndex(caret_);
     } else if (selector == "moveRightAndModifySelection") {
         caret_ = nextIndex(caret_);
-    } else if (selector == "moveUp" || selector == "moveToBeginningOfLine") {
+    } else if (selector == "moveUp" || selector == "moveToBeginningOfLine" || selector == "moveToBeginningOfDocument") {
         // A one-line field has no line above: the caret goes to its start.
         anchor_ = caret_ = 0;
-    } else if (selector == "moveDown" || selector == "moveToEndOfLine") {
+    } else if (selector == "moveDown" || selector == "moveToEndOfLine" || selector == "moveToEndOfDocument") {
         anchor_ = caret_ = text_.size();
-    } else if (selector == "moveUpAndModifySelection") {
+    } else if (selector == "moveUpAndModifySelection" || selector == "moveToBeginningOfLineAndModifySelection" ||
+               selector == "moveToBeginningOfDocumentAndModifySelection") {
         caret_ = 0;
-    } else if (selector == "moveDownAndModifySelection") {
+    } else if (selector == "moveDownAndModifySelection" || selector == "moveToEndOfLineAndModifySelection" ||
+               selector == "moveToEndOfDocumentAndModifySelection") {
         caret_ = text_.size();
     } else if (selector == "selectAll") {
         selectAll();

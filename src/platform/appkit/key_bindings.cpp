@@ -2,9 +2,15 @@
 
 namespace vlm::appkit {
 
+namespace {
+std::string selecting(std::string command, bool shift) { return shift ? command + "AndModifySelection" : command; }
+}  // namespace
+
 std::optional<std::string> commandForKeyEvent(const Event& e) {
     bool shift = e.hasModifier(kShiftKeyMask);
     bool option = e.hasModifier(kOptionKeyMask);
+    // Ctrl with Home or End goes to the ends of the whole text, as on this desktop.
+    bool wholeText = e.hasModifier(kControlKeyMask) || e.hasModifier(kCommandKeyMask);
     switch (e.keyCode) {
         case kKeyCodeReturn:
         case kKeyCodeEnter:
@@ -13,6 +19,12 @@ std::optional<std::string> commandForKeyEvent(const Event& e) {
         case kKeyCodeTab: return std::string(shift ? "insertBacktab" : "insertTab");
         case kKeyCodeEscape: return std::string("cancelOperation");
         case kKeyCodeDelete: return std::string("deleteBackward");
+        case kKeyCodeForwardDelete: return std::string("deleteForward");
+        case kKeyCodeHome:
+            return selecting(wholeText ? "moveToBeginningOfDocument" : "moveToBeginningOfLine", shift);
+        case kKeyCodeEnd: return selecting(wholeText ? "moveToEndOfDocument" : "moveToEndOfLine", shift);
+        case kKeyCodePageUp: return selecting("pageUp", shift);
+        case kKeyCodePageDown: return selecting("pageDown", shift);
         case kKeyCodeLeftArrow: return std::string(shift ? "moveLeftAndModifySelection" : "moveLeft");
         case kKeyCodeRightArrow: return std::string(shift ? "moveRightAndModifySelection" : "moveRight");
         case kKeyCodeUpArrow: return std::string(shift ? "moveUpAndModifySelection" : "moveUp");

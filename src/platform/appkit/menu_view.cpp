@@ -142,6 +142,7 @@ void MenuView::mouseDragged(const Event& e) {
     if (onHighlight) onHighlight(indexForEvent(e));
 }
 
+// A pointer moving over an open menu highlights the row under it, as it does on the desktop.
 void MenuView::mouseMoved(const Event& e) {
     if (onHighlight) onHighlight(indexForEvent(e));
 }

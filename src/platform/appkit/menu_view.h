@@ -50,8 +50,8 @@ public:
     void drawRect(GraphicsContext& context, Rect dirty) override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
-    void mouseUp(const Event& event) override;
     void mouseMoved(const Event& event) override;
+    void mouseUp(const Event& event) override;
 
 private:
     long indexForEvent(const Event& event) const;

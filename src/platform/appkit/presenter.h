@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace vlm::appkit {
@@ -26,6 +27,8 @@ public:
     virtual void windowNeedsDisplay(Window& window) = 0;
     virtual void popupChanged(PopupWindow& popup, PopupChange change) = 0;
     virtual void popupNeedsDisplay(PopupWindow& popup) = 0;
+    // How often its input thread woke up (an idle host should not).
+    virtual std::uint64_t inputWakeups() const { return 0; }
 };
 
 // The process's presenter, or null when headless.

@@ -6,6 +6,7 @@
 #include "platform/appkit/drawing/graphics_context.h"
 #include "platform/appkit/drawing/palette.h"
 #include "platform/appkit/drawing/style_painter.h"
+#include "platform/appkit/pasteboard.h"
 #include "platform/appkit/text/font.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/text_encoding.h"
@@ -210,6 +211,47 @@ void TextField::drawRect(GraphicsContext& context, Rect) {
         double caretX = x0 + font.widthOfString(std::u16string_view(text).substr(0, sel.location));
         style::paintCaret(context, caretX, line.minY(), line.maxY());
     }
+}
+
+void TextField::copy() {
+    TextRange sel = editor_.selectedRange();
+    if (sel.length > 0) Pasteboard::general().setString(editor_.string().substr(sel.location, sel.length));
+}
+
+void TextField::cut() {
+    if (!isEditing() || !editable_ || editor_.selectedRange().length == 0) return;
+    copy();
+    editor_.insertText(u"");
+    userChangedText();
+}
+
+void TextField::paste() {
+    if (!isEditing() || !editable_) return;
+    std::weak_ptr<TextField> weak = self<TextField>();
+    Pasteboard::general().readString([weak](std::optional<std::u16string> text) {
+        auto field = weak.lock();
+        if (!field || !text || text->empty()) return;
+        // A field holds one line: a pasted text's line breaks become spaces.
+        std::u16string line = *text;
+        for (auto& c : line)
+            if (c == u'\n' || c == u'\r') c = u' ';
+        field->insertText(line);
+    });
+}
+
+bool TextField::respondsToSelector(const std::string& selector) const {
+    if (selector == "copy") return isEditing() && editor_.selectedRange().length > 0;
+    if (selector == "cut") return isEditing() && editable_ && editor_.selectedRange().length > 0;
+    if (selector == "paste") return isEditing() && editable_;
+    return Control::respondsToSelector(selector);
+}
+
+bool TextField::performSelector(const std::string& selector, const foundation::ObjectPtr& sender) {
+    if (selector == "copy") copy();
+    else if (selector == "cut") cut();
+    else if (selector == "paste") paste();
+    else return Control::performSelector(selector, sender);
+    return true;
 }
 
 Size TextField::intrinsicContentSize() const {

@@ -108,6 +108,13 @@ public:
     void drawRect(GraphicsContext& context, Rect dirty) override;
     // How far the text is scrolled to the left to keep the caret in view (0 unless editing).
     double textScrollOffset() const { return scrollX_; }
+    // The clipboard, while the field is being edited: "copy", "cut" and "paste" (a pasted
+    // text's line breaks become spaces).
+    void copy();
+    void cut();
+    void paste();
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
 
 protected:
     // The part of the bounds the text is drawn in.

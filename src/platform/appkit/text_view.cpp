@@ -6,6 +6,7 @@
 #include "platform/appkit/drawing/graphics_context.h"
 #include "platform/appkit/drawing/palette.h"
 #include "platform/appkit/text/paragraph_breaks.h"
+#include "platform/appkit/pasteboard.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/clock.h"
 
@@ -288,16 +289,78 @@ bool TextView::handleCommand(const std::string& selector) {
     } else if (selector == "moveRightAndModifySelection") {
         breakUndoCoalescing();
         selectTo(indexAfter(moving));
+    } else if (selector == "moveToBeginningOfLine") {
+        setSelectedRange({paragraphStart(sel.location), 0});
+    } else if (selector == "moveToEndOfLine") {
+        setSelectedRange({paragraphEnd(end), 0});
+    } else if (selector == "moveToBeginningOfLineAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(paragraphStart(moving));
+    } else if (selector == "moveToEndOfLineAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(paragraphEnd(moving));
     } else if (selector == "moveToBeginningOfDocument") {
         setSelectedRange({0, 0});
     } else if (selector == "moveToEndOfDocument") {
         setSelectedRange({length(), 0});
+    } else if (selector == "moveToBeginningOfDocumentAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(0);
+    } else if (selector == "moveToEndOfDocumentAndModifySelection") {
+        breakUndoCoalescing();
+        selectTo(length());
     } else if (selector == "selectAll") {
         setSelectedRange({0, length()});
     } else {
         return false;
     }
     return true;
+}
+
+std::size_t TextView::paragraphStart(std::size_t index) const {
+    // The layout keeps no line positions: a line's ends are its paragraph's.
+    while (index > 0) {
+        char16_t c = storage_->characterAtIndex(index - 1);
+        if (c == u'\n' || c == u'\r') break;
+        --index;
+    }
+    return index;
+}
+
+std::size_t TextView::paragraphEnd(std::size_t index) const {
+    std::size_t n = length();
+    while (index < n) {
+        char16_t c = storage_->characterAtIndex(index);
+        if (c == u'\n' || c == u'\r') break;
+        ++index;
+    }
+    return index;
+}
+
+void TextView::copy() {
+    TextRange sel = effectiveSelection();
+    if (sel.length == 0) return;
+    Pasteboard::general().setString(storage_->substringWithRange(sel.location, sel.length));
+}
+
+void TextView::cut() {
+    TextRange sel = effectiveSelection();
+    if (!editable_ || sel.length == 0) return;
+    copy();
+    breakUndoCoalescing();
+    editAsUser(sel, u"", Coalescing::None);
+}
+
+void TextView::paste() {
+    if (!editable_) return;
+    std::weak_ptr<TextView> weak = std::static_pointer_cast<TextView>(shared_from_this());
+    // The text may come later, from another application: it goes where the selection is then.
+    Pasteboard::general().readString([weak](std::optional<std::u16string> text) {
+        auto self = weak.lock();
+        if (!self || !text || text->empty() || !self->editable_) return;
+        self->breakUndoCoalescing();
+        self->editAsUser(self->effectiveSelection(), *text, Coalescing::None);
+    });
 }
 
 void TextView::doCommandBySelector(const std::string& selector) {
@@ -326,6 +389,9 @@ void TextView::mouseDragged(const Event& e) {
 void TextView::mouseUp(const Event& e) { mouseDragged(e); }
 
 bool TextView::respondsToSelector(const std::string& selector) const {
+    if (selector == "copy") return effectiveSelection().length > 0;
+    if (selector == "cut") return editable_ && effectiveSelection().length > 0;
+    if (selector == "paste") return editable_;
     return selector == "undo" || selector == "redo" || selector == "selectAll" ||
            selector == "toggleAutomaticSpellingCorrection" || selector == "toggleContinuousSpellChecking" ||
            selector == "toggleGrammarChecking" || View::respondsToSelector(selector);
@@ -335,6 +401,9 @@ bool TextView::performSelector(const std::string& selector, const foundation::Ob
     if (selector == "undo") undo();
     else if (selector == "redo") redo();
     else if (selector == "selectAll") doCommandBySelector(selector);
+    else if (selector == "copy") copy();
+    else if (selector == "cut") cut();
+    else if (selector == "paste") paste();
     else if (selector == "toggleAutomaticSpellingCorrection") toggleAutomaticSpellingCorrection();
     else if (selector == "toggleContinuousSpellChecking") toggleContinuousSpellChecking();
     else if (selector == "toggleGrammarChecking") toggleGrammarChecking();

@@ -169,7 +169,14 @@ public:
     void mouseDragged(const Event& e) override;
     void mouseUp(const Event& e) override;
 
-    // Menu actions: "undo", "redo", "selectAll" and the three toggles.
+    // The clipboard: the selected text to the general pasteboard, cut also removes it as an
+    // edit, paste replaces the selection with the pasteboard's text when it arrives.
+    void copy();
+    void cut();
+    void paste();
+
+    // Menu actions: "undo", "redo", "selectAll", "copy", "cut", "paste" (each only while it
+    // can act) and the three toggles.
     bool respondsToSelector(const std::string& selector) const override;
 
     // The background, the selection, the lines that meet the dirty rectangle (only those
@@ -194,6 +201,8 @@ private:
     TextRange effectiveSelection() const;
     std::size_t indexAfter(std::size_t index) const;
     std::size_t indexBefore(std::size_t index) const;
+    std::size_t paragraphStart(std::size_t index) const;
+    std::size_t paragraphEnd(std::size_t index) const;
     bool handleCommand(const std::string& selector);
     // Selects from the anchor to `index`.
     void selectTo(std::size_t index);

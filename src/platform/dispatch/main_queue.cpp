@@ -59,6 +59,7 @@ std::size_t MainQueue::runPending() {
 
 void MainQueue::run() {
     for (;;) {
+        turns_.fetch_add(1, std::memory_order_relaxed);
         runPending();
         std::vector<Task> observers;
         {

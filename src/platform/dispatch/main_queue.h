@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -32,6 +34,8 @@ public:
     void stop();
     void wake();
     void addTurnObserver(Task observer);
+    // How many turns run() has made: each one is a wake-up of the main thread.
+    std::uint64_t turnCount() const { return turns_.load(std::memory_order_relaxed); }
 
 private:
     MainQueue() = default;
@@ -44,6 +48,7 @@ private:
     bool woken_ = false;
     std::thread::id mainThread_{};
     std::vector<Task> turnObservers_;
+    std::atomic<std::uint64_t> turns_{0};
 };
 
 }  // namespace vlm::dispatch

@@ -1,0 +1,33 @@
+// The desktop's clipboard as the host sees it: the general pasteboard.
+#include "automation/host_access.h"
+#include "automation/op_registry.h"
+#include "platform/appkit/pasteboard.h"
+#include "platform/foundation/text_encoding.h"
+
+namespace vlm::automation {
+
+using foundation::Dictionary;
+using foundation::Value;
+
+namespace {
+
+void clipboardRead(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+    // Another application may hold the clipboard: the answer comes when it has sent its text.
+    appkit::Pasteboard::general().readString([reply](std::optional<std::u16string> text) {
+        Dictionary result;
+        result.set("text", text ? Value(foundation::utf16ToUtf8(*text)) : Value());
+        reply->ok(Value(std::move(result)));
+    });
+}
+
+void clipboardWrite(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    appkit::Pasteboard::general().setString(foundation::utf8ToUtf16(requireString(params, "text")));
+    reply->ok();
+}
+
+}  // namespace
+
+VLM_AUTOMATION_OP(UiClipboardRead, "ui.clipboard.read", clipboardRead);
+VLM_AUTOMATION_OP(UiClipboardWrite, "ui.clipboard.write", clipboardWrite);
+
+}  // namespace vlm::automation

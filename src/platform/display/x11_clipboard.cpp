@@ -1,0 +1,170 @@
+#include "platform/display/x11_clipboard.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/foundation/text_encoding.h"
+
+namespace vlm::display {
+
+X11Clipboard::X11Clipboard(xcb_connection_t* connection, const X11Atoms& atoms, xcb_window_t window,
+                           EventReader& reader)
+    : connection_(connection), atoms_(atoms), window_(window), reader_(reader) {
+    // A property is written in one request; keep room for the request's header.
+    maxPropertyBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4 - 64;
+}
+
+void X11Clipboard::hostCopied() {
+    xcb_set_selection_owner(connection_, window_, atoms_.CLIPBOARD, userTime_);
+    owner_ = true;
+    xcb_flush(connection_);
+}
+
+void X11Clipboard::requestText(std::function<void(std::optional<std::u16string>)> done) {
+    waiting_.push_back(std::move(done));
+    if (receiving_ != Receiving::Nothing) return;  // the answer under way serves this one too
+    receiving_ = Receiving::Answer;
+    xcb_delete_property(connection_, window_, atoms_.VLM_SELECTION);
+    xcb_convert_selection(connection_, window_, atoms_.CLIPBOARD, atoms_.UTF8_STRING, atoms_.VLM_SELECTION, userTime_);
+    xcb_flush(connection_);
+    reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
+}
+
+bool X11Clipboard::handleEvent(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+        case XCB_SELECTION_REQUEST: {
+            const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(event);
+            if (request.owner != window_) return false;
+            answerRequest(request);
+            return true;
+        }
+        case XCB_SELECTION_CLEAR: {
+            const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(event);
+            if (clear.owner != window_ || clear.selection != atoms_.CLIPBOARD) return false;
+            owner_ = false;
+            // Another application copied: a paste asks it from now on.
+            appkit::Pasteboard::general().lostOwnership();
+            return true;
+        }
+        case XCB_SELECTION_NOTIFY: {
+            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+            if (notify.requestor != window_) return false;
+            receive(notify);
+            return true;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (property.window != window_ || property.atom != atoms_.VLM_SELECTION) return false;
+            if (receiving_ == Receiving::Chunks && property.state == XCB_PROPERTY_NEW_VALUE) receiveChunk();
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void X11Clipboard::answerRequest(const xcb_selection_request_event_t& request) {
+    // Obsolete requestors name no property: the target's name is used instead.
+    xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : xcb_atom_t{request.property};
+    const auto& held = appkit::Pasteboard::general().heldString();
+    bool answered = false;
+    if (owner_ && held && request.selection == atoms_.CLIPBOARD) {
+        if (request.target == atoms_.TARGETS) {
+            xcb_atom_t targets[] = {atoms_.TARGETS, atoms_.UTF8_STRING, atoms_.TEXT};
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 3,
+                                targets);
+            answered = true;
+        } else if (request.target == atoms_.UTF8_STRING || request.target == atoms_.TEXT) {
+            std::string text = foundation::utf16ToUtf8(*held);
+            // A text too big for one request is refused rather than cut short.
+            if (text.size() <= maxPropertyBytes_) {
+                xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms_.UTF8_STRING,
+                                    8, static_cast<std::uint32_t>(text.size()), text.data());
+                answered = true;
+            }
+        }
+    }
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = answered ? property : xcb_atom_t{XCB_ATOM_NONE};
+    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_flush(connection_);
+}
+
+std::optional<std::pair<xcb_atom_t, std::string>> X11Clipboard::takeProperty() {
+    auto cookie = xcb_get_property(connection_, 1, window_, atoms_.VLM_SELECTION, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                   static_cast<std::uint32_t>(kMaxTextBytes / 4));
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    // Events that came in while we waited sit in the connection's queue: the reader must look.
+    reader_.nudge();
+    if (!reply) return std::nullopt;
+    std::optional<std::pair<xcb_atom_t, std::string>> out;
+    if (reply->bytes_after == 0) {
+        const char* data = static_cast<const char*>(xcb_get_property_value(reply));
+        int length = xcb_get_property_value_length(reply);
+        out.emplace(reply->type, std::string(data, data + std::max(0, length)));
+    }
+    std::free(reply);
+    return out;
+}
+
+void X11Clipboard::receive(const xcb_selection_notify_event_t& notify) {
+    if (receiving_ != Receiving::Answer || notify.selection != atoms_.CLIPBOARD) return;
+    if (notify.property == XCB_ATOM_NONE) {
+        finish(std::nullopt);  // no owner, or it has no text
+        return;
+    }
+    auto property = takeProperty();
+    if (!property) {
+        finish(std::nullopt);
+        return;
+    }
+    if (property->first == atoms_.INCR) {
+        // The owner sends the text in chunks, each announced by a new value of the property;
+        // deleting it (done by reading) asks for the next.
+        receiving_ = Receiving::Chunks;
+        chunks_.clear();
+        reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
+        return;
+    }
+    finish(std::move(property->second));
+}
+
+void X11Clipboard::receiveChunk() {
+    auto chunk = takeProperty();
+    if (!chunk) {
+        finish(std::nullopt);
+        return;
+    }
+    if (chunk->second.empty()) {
+        finish(std::move(chunks_));  // an empty chunk ends the text
+        return;
+    }
+    if (chunks_.size() + chunk->second.size() > kMaxTextBytes) {
+        finish(std::nullopt);
+        return;
+    }
+    chunks_ += chunk->second;
+    reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
+}
+
+void X11Clipboard::answerTimedOut() {
+    if (receiving_ != Receiving::Nothing) finish(std::nullopt);
+}
+
+void X11Clipboard::finish(std::optional<std::string> utf8) {
+    receiving_ = Receiving::Nothing;
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    reader_.setDeadline(std::nullopt);
+    std::optional<std::u16string> text;
+    if (utf8) text = foundation::utf8ToUtf16(*utf8);
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    for (auto& done : waiting) done(text);
+}
+
+}  // namespace vlm::display
