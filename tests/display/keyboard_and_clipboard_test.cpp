@@ -94,15 +94,18 @@ TEST_F(KeyboardAndClipboardTest, CtrlWithAKeyChoosesTheEnabledItemThatHasIt) {
     disabled->setEnabled(false);
     appkit::Application::shared().setMainMenu(menu);
     window->makeFirstResponder(textView);
+    // As on an X11 screen, where the presenter makes Ctrl the command modifier.
+    appkit::Application::shared().setCommandModifierFlag(appkit::kControlKeyMask);
 
     ctrl(u'k');
     ctrl(u'k', appkit::kShiftKeyMask);                                        // Ctrl+Shift+K is "K"
-    press(appkit::kKeyCodeOther, u"k", appkit::kCommandKeyMask);              // the command key too
+    press(appkit::kKeyCodeOther, u"k", appkit::kCommandKeyMask);              // Super is not Ctrl
     ctrl(u'd');                                                               // disabled: not chosen
     press(appkit::kKeyCodeOther, u"k", appkit::kControlKeyMask | appkit::kOptionKeyMask);  // not with Option
     press(appkit::kKeyCodeOther, u"k");                                       // no modifier: typed
-    EXPECT_EQ(target->performed, (std::vector<std::string>{"act", "other", "act"}));
+    EXPECT_EQ(target->performed, (std::vector<std::string>{"act", "other"}));
     EXPECT_EQ(textView->string(), u"k") << "keys with Ctrl type nothing";
+    appkit::Application::shared().setCommandModifierFlag(appkit::kCommandKeyMask);
 }
 
 TEST_F(KeyboardAndClipboardTest, F10OpensTheFirstMenuOfTheMenuBar) {
