@@ -29,8 +29,6 @@ using Names = std::vector<std::string>;
 
 Value valueBody(const char* v) { return Dictionary{{"value", v}}; }
 
-Value option(const char* label, const char* value) { return Dictionary{{"label", label}, {"value", value}}; }
-
 // A temporary folder of files removed with the test.
 struct Files {
     std::filesystem::path dir;

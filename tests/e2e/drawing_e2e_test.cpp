@@ -59,8 +59,6 @@ struct Host {
     }
 };
 
-Value option(const char* label, const char* value) { return Dictionary{{"label", label}, {"value", value}}; }
-
 TEST(DrawingE2E, ScreenshotsShowTheCheckBoxTickAndFollowTheAppearance) {
     Host h;
     auto& host = h.process;

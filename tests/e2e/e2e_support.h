@@ -64,6 +64,9 @@ inline Dictionary frame(double x, double y, double width, double height) {
     return Dictionary{{"x", x}, {"y", y}, {"width", width}, {"height", height}};
 }
 
+// An option of a select or a combo box.
+inline Value option(const char* label, const char* value) { return Dictionary{{"label", label}, {"value", value}}; }
+
 // Mounts a view (in the key main window's root view unless a parent is given) and answers its tag.
 inline std::int64_t mount(HostProcess& host, const std::string& type, Dictionary props, Dictionary placement,
                           std::optional<std::int64_t> parent = std::nullopt) {

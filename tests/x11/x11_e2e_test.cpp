@@ -182,6 +182,42 @@ TEST_F(X11Host, AMenuItemIsChosenWithThePointerAndWithItsKey) {
     ASSERT_TRUE(eventually([&] { return settingsOpen() >= 0; })) << "Ctrl+, chooses Settings…";
 }
 
+TEST_F(X11Host, ASelectAndAComboBoxArePickedFromWithThePointer) {
+    Array agents{option("Planner", "planner"), option("Reviewer", "reviewer"), option("Writer", "writer")};
+    auto select = mount(*host, "MacSelect", {{"options", agents}, {"onChange", true}}, frame(20, 20, 200, 26));
+    Array hosts{option("localhost", "local"), option("staging", "staging")};
+    auto combo = mount(*host, "MacComboBox", {{"options", hosts}, {"placeholder", "Connection"}, {"onChange", true}},
+                       frame(20, 80, 200, 26));
+    // The centre of row `index` of the open popup.
+    auto clickRow = [&](int index) {
+        WindowInfo popup = x->popups().back();
+        using vlm::appkit::MenuView;
+        double y = vlm::appkit::style::kPopupShadow + MenuView::kPadding + MenuView::kRowHeight * (index + 0.5);
+        x->click(popup.x + popup.width / 2, popup.y + static_cast<int>(y));
+    };
+
+    std::size_t from = mark(*host);
+    clickAt(100, 33);
+    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no menu under the select";
+    expectScreenMatchesScreenshot(mainTitle);
+    clickRow(2);
+    ASSERT_TRUE(eventually([&] { return view(*host, select)["selectedIndex"] == Value(2); }));
+    EXPECT_TRUE(eventually([&] { return x->popups().empty(); })) << "choosing closes the menu";
+    auto chosen = viewEventsSince(*host, from, select);
+    ASSERT_EQ(names(chosen), std::vector<std::string>{"onChange"});
+    EXPECT_EQ(chosen[0].body["value"], Value("writer"));
+
+    from = mark(*host);
+    clickAt(210, 93);  // the combo box's button
+    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no list under the combo box";
+    clickRow(1);
+    ASSERT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("staging"); })) << json(view(*host, combo));
+    auto picked = viewEventsSince(*host, from, combo);
+    ASSERT_FALSE(picked.empty());
+    EXPECT_EQ(picked.back().body["value"], Value("staging"));
+    expectScreenMatchesScreenshot(mainTitle);
+}
+
 TEST_F(X11Host, ADragOfTheHandleIsReported) {
     auto tag = mount(*host, "MacDragView", {{"onDragStart", true}, {"onDragMove", true}, {"onDragEnd", true}},
                      frame(300, 40, 8, 200));
