@@ -218,6 +218,22 @@ TEST_F(X11Host, ASelectAndAComboBoxArePickedFromWithThePointer) {
     expectScreenMatchesScreenshot(mainTitle);
 }
 
+TEST_F(X11Host, APopoverStaysOverItsWindowWhenTheWindowIsRaised) {
+    auto anchorTag = mount(*host, "View", {}, frame(200, 100, 120, 28));
+    ok(host->request("js.call", {{"module", "DesktopWindowManager"},
+                                 {"method", "openMessageLimitPopover"},
+                                 {"args", Array{Dictionary{{"anchorTag", anchorTag}, {"width", 240}, {"height", 100}}}}}));
+    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no popover on the screen";
+    std::int64_t main = ok(host->request("ui.windows")).asArray().front()["id"].asInt();
+    // Another window comes up over it, then the main window is raised again.
+    ok(host->request("js.call", {{"module", "DesktopWindowManager"},
+                                 {"method", "openConnectionEditor"},
+                                 {"args", Array{Dictionary{{"name", "staging"}}}}}));
+    ASSERT_TRUE(eventually([&] { return ok(host->request("ui.windows")).asArray().size() == 2; }));
+    ok(host->request("ui.window.makeKey", {{"window", main}}));
+    expectScreenMatchesScreenshot(mainTitle);
+}
+
 TEST_F(X11Host, ADragOfTheHandleIsReported) {
     auto tag = mount(*host, "MacDragView", {{"onDragStart", true}, {"onDragMove", true}, {"onDragEnd", true}},
                      frame(300, 40, 8, 200));

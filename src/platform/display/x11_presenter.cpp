@@ -350,6 +350,7 @@ void X11Presenter::showWindow(Surface& s, appkit::Window& window) {
     std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_, s.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     s.mapped = true;
+    raisePopupsOf(window);
     // Everything it shows is copied once it is up (and again on each expose).
     window.setNeedsDisplay();
     dirtyWindows_.insert(window.windowNumber());
@@ -397,6 +398,17 @@ void X11Presenter::focus(Surface& s) {
         std::uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(connection_, s.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
         focusRequest_ = xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, s.id, XCB_CURRENT_TIME).sequence;
+        if (auto window = s.window.lock()) raisePopupsOf(*window);
+    }
+}
+
+void X11Presenter::raisePopupsOf(appkit::Window& window) {
+    // A popup floats over the window it belongs to: raising the window must not bury it.
+    for (const auto& popup : window.popups()) {
+        auto it = popups_.find(popup->popupNumber());
+        if (it == popups_.end() || !it->second.mapped) continue;
+        std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, it->second.id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
 }
 
@@ -640,6 +652,9 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
             Surface* s = surfaceForX(focusIn.event);
             auto window = s ? s->window.lock() : nullptr;
             if (window && window->isVisible() && !window->isKeyWindow()) window->makeKeyWindow();
+            // The window manager raised it: its popups go back on top.
+            if (window) raisePopupsOf(*window);
+            xcb_flush(connection_);
             break;
         }
         case XCB_MAP_NOTIFY: {

@@ -88,6 +88,7 @@ private:
     void place(Surface& surface, XRect geometry);
     void showWindow(Surface& surface, appkit::Window& window);
     void hideWindow(Surface& surface, appkit::Window& window);
+    void raisePopupsOf(appkit::Window& window);
     void focus(Surface& surface);
     void blitWindow(Surface& surface, appkit::Window& window, const std::vector<foundation::Rect>& rects);
     void blitPopup(Surface& surface, appkit::PopupWindow& popup);
