@@ -4,8 +4,6 @@
 // background. The ratio between the two is printed after the run (no goal: it is reported).
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "platform/react/bridge.h"
 #include "platform/react/js_side.h"
 #include "platform/react/root_view.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -105,35 +104,11 @@ void BM_PlainFill(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFill)->Unit(benchmark::kMillisecond);
 
-// Prints the runs, then how many plain fills a full redraw costs, in CPU time (the machines
-// are shared: waiting for a core is not a cost of drawing).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto redraw = times_.find("BM_FullRedrawOfControls"), fill = times_.find("BM_PlainFill");
-        if (redraw == times_.end() || fill == times_.end() || fill->second <= 0) return;
-        std::cout << "full redraw of a 1280x800 window of controls / plain fill = " << redraw->second / fill->second
-                  << " (no goal: reported)\n";
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     vlm::dispatch::MainQueue::shared().adoptCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // CPU time: the machines are shared, and waiting for a core is not a cost of drawing.
+    return vlm::bench::runWithGoals(
+        argc, argv, {{"full redraw of a 1280x800 window of controls / plain fill", "BM_FullRedrawOfControls", "BM_PlainFill", 0}});
 }

@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
+
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/foundation/file_reading.h"
 #include "window_manager/harness_command_file.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -64,34 +64,9 @@ void BM_LibraryAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_LibraryAlone)->Unit(benchmark::kMillisecond);
 
-// CPU time, as the machines these run on are shared.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto reader = times_.find("BM_HostReader"), alone = times_.find("BM_LibraryAlone");
-        if (reader == times_.end() || alone == times_.end() || alone->second <= 0) return;
-        std::cout << "command file of " << kKeys << " keys: host reader / library alone = "
-                  << reader->second / alone->second << " (at most " << kGoal << ")\n";
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    fs::remove_all(fs::path(commandFile()).parent_path());
-    return 0;
+    return vlm::bench::runWithGoals(
+        argc, argv, {{"command file of 90,000 keys: host reader / library alone", "BM_HostReader", "BM_LibraryAlone", kGoal}});
 }

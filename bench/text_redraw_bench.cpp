@@ -4,8 +4,6 @@
 // typing happens in the middle of the text; 1 KB against 1 MB.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/user_input.h"
@@ -13,6 +11,7 @@
 #include "platform/dispatch/main_queue.h"
 #include "prose.h"
 #include "text_input/VLMMacTextViewContentView.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -63,32 +62,10 @@ void BM_KeystrokeToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPixels)->Arg(1 << 10)->Arg(1 << 20)->MinTime(1)->Unit(benchmark::kMicrosecond);
 
-// Prints the goal's ratio beside its figure once both sizes ran.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_name.function_name == "BM_KeystrokeToPixels" && run.aggregate_name.empty())
-                perKey_[run.run_name.args] = run.GetAdjustedRealTime() / 2;
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto small = perKey_.find("1024"), large = perKey_.find("1048576");
-        if (small != perKey_.end() && large != perKey_.end() && small->second > 0)
-            std::printf("keystroke to pixels, 1 MB / 1 KB: ratio %.2f (goal <= 1.5)\n", large->second / small->second);
-    }
-
-private:
-    std::map<std::string, double> perKey_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vlm::bench::runWithGoals(argc, argv,
+                                    {{"keystroke to pixels, 1 MB / 1 KB", "BM_KeystrokeToPixels/1048576",
+                                      "BM_KeystrokeToPixels/1024", 1.5}});
 }

@@ -5,8 +5,6 @@
 // is held to are printed after the run.
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +14,7 @@
 #include "platform/react/bridge.h"
 #include "platform/react/js_side.h"
 #include "platform/react/root_view.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -83,43 +82,13 @@ void BM_MountUnmountSiblings(benchmark::State& state) { mountAndUnmount(state, f
 BENCHMARK(BM_MountUnmountChain)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MountUnmountSiblings)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual, then the ratios of CPU time per view (the machines these run on
-// are shared, and waiting for a core is not a cost of the tree).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            double views = std::stod(name.substr(name.find('/') + 1));
-            perView_[name] = run.GetAdjustedCPUTime() / views;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("per view, chain of 20000 / chain of 2000", "BM_MountUnmountChain/20000", "BM_MountUnmountChain/2000", 1.5);
-        ratio("per view, chain of 20000 / 20000 siblings", "BM_MountUnmountChain/20000", "BM_MountUnmountSiblings/20000",
-              2);
-    }
-
-private:
-    void ratio(const char* what, const std::string& a, const std::string& b, double limit) {
-        auto x = perView_.find(a), y = perView_.find(b);
-        if (x == perView_.end() || y == perView_.end() || y->second <= 0) return;
-        std::cout << what << " = " << x->second / y->second << " (at most " << limit << ")\n";
-    }
-    std::map<std::string, double> perView_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     vlm::dispatch::MainQueue::shared().adoptCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Per view: the chain of 20000 does ten times the views of the chain of 2000.
+    return vlm::bench::runWithGoals(
+        argc, argv,
+        {{"per view, chain of 20000 / chain of 2000", "BM_MountUnmountChain/20000", "BM_MountUnmountChain/2000", 1.5, 0.1},
+         {"per view, chain of 20000 / 20000 siblings", "BM_MountUnmountChain/20000", "BM_MountUnmountSiblings/20000", 2}});
 }
