@@ -1,4 +1,5 @@
 #include "drawing_fixture.h"
+#include "platform/appkit/text/font.h"
 #include "platform/appkit/text_view.h"
 #include "platform/appkit/user_input.h"
 
@@ -78,6 +79,53 @@ TEST_F(TextViewDrawingTest, AKeystrokeRepaintsOnlyTheTextViewsPart) {
     for (auto& r : painted) {
         EXPECT_GE(r.minX(), 10);
         EXPECT_LE(r.maxX(), 290);
+    }
+}
+
+// An edit repaints the paragraphs it touched (and, when lines come or go, what moved below
+// them); what it leaves on screen is exactly what a full repaint draws.
+TEST_F(TextViewDrawingTest, EditsRepaintTheirParagraphsAndLeaveWhatAFullRepaintDraws) {
+    struct Edit {
+        const char* what;
+        appkit::TextRange selection;
+        std::u16string typed;  // empty: Backspace
+        bool sameLines;        // the number of lines stays
+    };
+    const std::u16string start = u"first paragraph\nsecond one here\nthird\nfourth line of text\nfifth";
+    const Edit edits[] = {
+        {"a letter in the middle", {20, 0}, u"x", true},
+        {"a word that wraps the line", {22, 0}, u" and a great many words more that wrap", false},
+        {"a line break joined away", {32, 0}, u"", false},
+        {"a line break typed", {5, 0}, u"\n", false},
+        {"a letter at the end", {static_cast<std::size_t>(-1), 0}, u"!", true},
+    };
+    const double lineHeight = appkit::Font::systemFontOfSize(appkit::Font::kDefaultSystemFontSize)->lineHeight();
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        text->setString(start);
+        window->makeFirstResponder(text);
+        text->setSelectedRange(e.selection.location == static_cast<std::size_t>(-1) ? appkit::TextRange{start.size(), 0}
+                                                                                     : e.selection);
+        window->displayIfNeeded();
+        if (e.typed.empty())
+            appkit::user_input::pressKey(*window, appkit::kKeyCodeDelete, u"\x7f");
+        else
+            appkit::user_input::typeText(*window, e.typed);
+        auto painted = window->displayIfNeeded();
+        ASSERT_FALSE(painted.empty());
+        if (e.sameLines) {
+            double height = 0;
+            for (auto& r : painted) height += r.size.height;
+            EXPECT_LE(height, 2 * lineHeight + 8) << "one paragraph, not the whole view";
+        }
+        Bitmap incremental = shot();
+        text->setNeedsDisplay();
+        window->displayIfNeeded();
+        Bitmap full = shot();
+        int stale = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) stale += incremental.pixelAt(x, y) != full.pixelAt(x, y);
+        EXPECT_EQ(stale, 0) << "pixels the edit left stale";
     }
 }
 

@@ -157,13 +157,32 @@ bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Co
     if (range.location > n || range.length > n - range.location) return false;
     std::u16string removed =
         range.length > 0 && allowsUndo_ ? storage_->substringWithRange(range.location, range.length) : std::u16string();
+    Rect before = damageBand(range.location, range.location + range.length);
+    double heightBefore = layoutManager_->usedRectForTextContainer(*container_).size.height;
     storage_->replaceCharactersInRange(range.location, range.length, replacement);
     recordUndo(range, std::move(removed), replacement, kind);
     selectedRange_ = {range.location + replacement.size(), 0};
     anchor_ = selectedRange_.location;
-    setNeedsDisplay();
+    // Only the paragraphs the edit touched are repainted, unless lines came or went: then
+    // everything below the edit moves.
+    Rect damaged = foundation::unionRect(before, damageBand(range.location, selectedRange_.location));
+    if (layoutManager_->usedRectForTextContainer(*container_).size.height != heightBefore)
+        damaged = foundation::makeRect(0, damaged.minY(), bounds().size.width, std::max(0.0, bounds().maxY() - damaged.minY()));
+    setNeedsDisplayInRect(damaged);
     didChangeText();
     return true;
+}
+
+Rect TextView::damageBand(std::size_t from, std::size_t to) {
+    Size inset = textContainerInset_;
+    Rect band = foundation::unionRect(layoutManager_->paragraphBandForCharacterIndex(*container_, from),
+                                      layoutManager_->paragraphBandForCharacterIndex(*container_, to));
+    // Full width of the view: the selection and the caret may reach into the insets. Whole
+    // pixels and a little more: glyphs may reach past their line box by a pixel or so.
+    constexpr double kInkOverhang = 2;
+    double top = std::floor(band.minY() + inset.height) - kInkOverhang;
+    double bottom = std::ceil(band.maxY() + inset.height) + kInkOverhang;
+    return foundation::makeRect(0, top, bounds().size.width, bottom - top);
 }
 
 void TextView::recordUndo(TextRange range, std::u16string removed, const std::u16string& replacement,

@@ -194,6 +194,8 @@ private:
     };
 
     bool editAsUser(TextRange range, const std::u16string& replacement, Coalescing kind);
+    // The view's band over the paragraphs holding `from` and `to`: what an edit between them repaints.
+    Rect damageBand(std::size_t from, std::size_t to);
     void recordUndo(TextRange range, std::u16string removed, const std::u16string& replacement, Coalescing kind);
     bool applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>& to);
     void applyContainerWidth();

@@ -37,6 +37,14 @@ struct Rect {
 };
 
 inline Rect makeRect(double x, double y, double w, double h) { return Rect{{x, y}, {w, h}}; }
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect unionRect(const Rect& a, const Rect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    double x = a.minX() < b.minX() ? a.minX() : b.minX(), y = a.minY() < b.minY() ? a.minY() : b.minY();
+    double right = a.maxX() > b.maxX() ? a.maxX() : b.maxX(), bottom = a.maxY() > b.maxY() ? a.maxY() : b.maxY();
+    return makeRect(x, y, right - x, bottom - y);
+}
 
 // The largest finite double stands for an unbounded extent in container and maximum sizes.
 inline constexpr double kUnbounded = 1.7976931348623157e308;

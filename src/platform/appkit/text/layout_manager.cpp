@@ -106,6 +106,28 @@ foundation::Rect LayoutManager::usedRectForTextContainer(TextContainer& containe
     return {{0, 0}, {width, height}};
 }
 
+foundation::Rect LayoutManager::paragraphBandForCharacterIndex(TextContainer& container, std::size_t characterIndex) {
+    if (!holdsText(container)) return {};
+    ensureLayoutForTextContainer(container);
+    const double lineHeight = layoutFont().lineHeight();
+    const double width = std::max(0.0, lineWidth_) + 2 * container.effectiveLineFragmentPadding();
+    std::uint64_t firstLine = paragraphs_.total().lineCount, lineCount = 1;  // past the last paragraph
+    if (characterIndex < storage_->length() && paragraphs_.size() > 0) {
+        std::size_t start = 0;
+        std::size_t paragraph = std::min(storage_->paragraphIndexAt(characterIndex, start), paragraphs_.size() - 1);
+        auto at = paragraphs_.locate(paragraph);
+        const auto& items = paragraphs_.blocks()[at.block].items;
+        firstLine = paragraphs_.prefix(at.block).before.lineCount;
+        for (std::size_t i = 0; i < at.offset; ++i) firstLine += items[i].lineCount;
+        lineCount = std::max<std::uint64_t>(1, items[at.offset].lineCount);
+    } else {
+        // The end of the text: its last line and the one a final line break opens.
+        firstLine = firstLine > 0 ? firstLine - 1 : 0;
+        lineCount = 2;
+    }
+    return {{0, static_cast<double>(firstLine) * lineHeight}, {width, static_cast<double>(lineCount) * lineHeight}};
+}
+
 std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextContainer& container) {
     if (!holdsText(container)) return 0;
     ensureLayoutForTextContainer(container);

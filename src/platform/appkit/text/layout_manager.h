@@ -57,6 +57,10 @@ public:
     // O(log n) through the summary tree; each line after it costs its paragraph's layout.
     void enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
                                       const std::function<bool(const LineFragment&)>& body);
+    // The lines of the paragraph that holds `characterIndex`, as a band of the container (y
+    // down, the full usable width): what an edit there repaints while the number of lines
+    // stays. O(log n) through the summary tree; lays out what is out of date first.
+    foundation::Rect paragraphBandForCharacterIndex(TextContainer& container, std::size_t characterIndex);
     // Drops the lines that a new usable width may change.
     void textContainerChangedGeometry(TextContainer& container);
 
