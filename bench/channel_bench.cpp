@@ -4,7 +4,10 @@
 //   timed until both change events and answers are read, next to the baseline of writing the
 //   change event's JSON line alone (serialised and written to a pipe, read by the same reader);
 // - the host's peak resident memory while one ui.type of 10,000 characters goes into 1 MB,
-//   and while 2,000 pipelined key requests do.
+//   and while 2,000 pipelined key requests do;
+// - picking a 15 MiB attachment end to end (the call, the open panel, the choice, the Base64
+//   answer read back) next to the same pick in process. The sample lives in a private folder
+//   removed when the run ends.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,9 +21,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "controls/MacAttachmentPicker.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/text_encoding.h"
@@ -272,11 +278,66 @@ void BM_PeakMemoryPipelinedKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryPipelinedKeys)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A 15 MiB file of random bytes in a private folder, removed at exit.
+const std::string& pickSample() {
+    static const std::string path = [] {
+        char pattern[] = "/tmp/vlm-channel-pick-XXXXXX";
+        std::string folder = ::mkdtemp(pattern);
+        std::string file = folder + "/sample.bin";
+        std::string data(15 * 1024 * 1024, '\0');
+        std::mt19937_64 random(7);
+        for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
+            auto word = random();
+            std::memcpy(&data[i], &word, 8);
+        }
+        std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        static struct Remover {
+            std::string dir;
+            ~Remover() { std::filesystem::remove_all(dir); }
+        } remover{folder};
+        return file;
+    }();
+    return path;
+}
+
+void BM_PickInProcess(benchmark::State& state) {
+    const std::string& file = pickSample();
+    for (auto _ : state) {
+        auto result = vlm::controls::MacAttachmentPicker::attachmentForFile(
+            file, vlm::controls::MacAttachmentPicker::kDefaultMaxBytes);
+        if (!std::holds_alternative<Dictionary>(result)) state.SkipWithError("pick failed");
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_PickInProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_PickThroughChannel(benchmark::State& state) {
+    const std::string& file = pickSample();
+    Host host;
+    for (auto _ : state) {
+        std::int64_t call = host.sendRequest(
+            "js.call", {{"module", "MacAttachmentPicker"}, {"method", "pick"}, {"args", Array{Dictionary{}}}});
+        std::int64_t panel = -1;
+        while (panel < 0) {
+            host.request("settle", {});
+            auto panels = vlm::foundation::parseJson(host.request("ui.openPanels", {}));
+            if (panels && (*panels)["result"].isArray() && !(*panels)["result"].asArray().empty())
+                panel = (*panels)["result"].asArray().back()["id"].asInt();
+        }
+        host.request("ui.openPanel.choose", {{"panel", panel}, {"path", file}});
+        std::string answer = host.waitFor(call);
+        if (answer.find("\"resolved\"") == std::string::npos) state.SkipWithError("pick failed");
+    }
+}
+BENCHMARK(BM_PickThroughChannel)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
     return vlm::bench::runWithGoals(argc, argv,
                                     {{"keystroke through the channel at 1 MB / writing its change event line alone",
-                                      "BM_ChannelKeystroke/1048576", "BM_EventLineAlone/1048576", 2}});
+                                      "BM_ChannelKeystroke/1048576", "BM_EventLineAlone/1048576", 2},
+                                     {"15 MiB pick through the channel / the same pick in process",
+                                      "BM_PickThroughChannel", "BM_PickInProcess", 3}});
 }
