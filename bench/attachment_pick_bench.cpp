@@ -4,45 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <variant>
 
 #include "controls/MacAttachmentPicker.h"
+#include "random_sample.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 constexpr std::size_t kFileSize = 15 * 1024 * 1024;
 
-std::string folder;
+// The 15 MiB sample, made once the benchmarks run.
 std::string sample;
-
-// 15 MiB of random bytes.
-bool makeSample() {
-    char pattern[] = "/tmp/vlm-pick-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return false;
-    folder = pattern;
-    sample = folder + "/sample.bin";
-    std::string data(kFileSize, '\0');
-    std::mt19937_64 random(42);
-    for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
-        auto word = random();
-        std::memcpy(&data[i], &word, 8);
-    }
-    int fd = ::open(sample.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
-    ::close(fd);
-    return ok;
-}
 
 // The baseline: open, one read() of the whole file into a buffer of its size, close.
 void BM_OneRead(benchmark::State& state) {
@@ -73,8 +51,8 @@ BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!makeSample()) return 1;
-    int status = vlm::bench::runWithGoals(argc, argv, {{"in-process pick / one read()", "BM_Pick", "BM_OneRead", 0}});
-    std::filesystem::remove_all(folder);
-    return status;
+    vlm::bench::RandomSample made(kFileSize, 42);
+    if (made.path.empty()) return 1;
+    sample = made.path;
+    return vlm::bench::runWithGoals(argc, argv, {{"in-process pick / one read()", "BM_Pick", "BM_OneRead", 0}});
 }

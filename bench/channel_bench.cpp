@@ -21,7 +21,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <variant>
@@ -32,6 +31,7 @@
 #include "platform/foundation/text_encoding.h"
 #include "platform/foundation/value.h"
 #include "prose.h"
+#include "random_sample.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -278,26 +278,10 @@ void BM_PeakMemoryPipelinedKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakMemoryPipelinedKeys)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A 15 MiB file of random bytes in a private folder, removed at exit.
+// A 15 MiB file of random bytes, removed at exit.
 const std::string& pickSample() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/vlm-channel-pick-XXXXXX";
-        std::string folder = ::mkdtemp(pattern);
-        std::string file = folder + "/sample.bin";
-        std::string data(15 * 1024 * 1024, '\0');
-        std::mt19937_64 random(7);
-        for (std::size_t i = 0; i + 8 <= data.size(); i += 8) {
-            auto word = random();
-            std::memcpy(&data[i], &word, 8);
-        }
-        std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-        static struct Remover {
-            std::string dir;
-            ~Remover() { std::filesystem::remove_all(dir); }
-        } remover{folder};
-        return file;
-    }();
-    return path;
+    static const vlm::bench::RandomSample sample(15 * 1024 * 1024, 7);
+    return sample.path;
 }
 
 void BM_PickInProcess(benchmark::State& state) {
