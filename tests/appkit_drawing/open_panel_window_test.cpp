@@ -8,6 +8,7 @@
 #include "platform/appkit/open_panel.h"
 #include "platform/appkit/open_panel_window.h"
 #include "platform/appkit/user_input.h"
+#include "platform/foundation/file_reading.h"
 
 namespace vlm::testing {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(OpenPanelChooser, ListingIsBoundedAndDoesNotFollowLinksInSharedFolders) {
     };
     EXPECT_EQ(linked(), FolderEntry::Kind::Folder) << "an owner-only folder: the link is followed";
     fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
-    EXPECT_TRUE(appkit::isSharedFolder(dir.string()));
+    EXPECT_TRUE(foundation::isSharedFolder(dir.string()));
     EXPECT_EQ(linked(), FolderEntry::Kind::Link) << "a shared folder: the link is not followed";
 
     auto missing = appkit::listFolder((dir / "nothing here").string(), 100);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/foundation/file_reading.h"
+
 namespace vlm::appkit {
 
 namespace fs = std::filesystem;
@@ -28,13 +30,6 @@ std::string folded(const std::string& text) {
 
 }  // namespace
 
-bool isSharedFolder(const std::string& folder) {
-    std::error_code ec;
-    auto status = fs::symlink_status(folder, ec);
-    if (ec) return false;
-    return (status.permissions() & fs::perms::others_write) != fs::perms::none;
-}
-
 FolderListing listFolder(const std::string& folder, std::size_t maxEntries) {
     FolderListing listing;
     listing.folder = folder;
@@ -44,7 +39,7 @@ FolderListing listFolder(const std::string& folder, std::size_t maxEntries) {
         listing.error = ec.message();
         return listing;
     }
-    bool shared = isSharedFolder(folder);
+    bool shared = foundation::isSharedFolder(folder);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::string name = it->path().filename().string();

@@ -32,9 +32,6 @@ struct FolderListing {
     std::string error;
 };
 
-// A folder anyone may write to (such as /tmp): links planted there are not followed.
-bool isSharedFolder(const std::string& folder);
-
 // Reads the folder, keeping at most `maxEntries` entries. In a shared folder links are listed
 // as links without looking at what they point to; elsewhere a link takes the kind of what it
 // leads to. Blocks on the file system: call it off the main thread.

@@ -175,8 +175,8 @@ bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Co
 
 Rect TextView::damageBand(std::size_t from, std::size_t to) {
     Size inset = textContainerInset_;
-    Rect band = foundation::unionRect(layoutManager_->paragraphBandForCharacterIndex(*container_, from),
-                                      layoutManager_->paragraphBandForCharacterIndex(*container_, to));
+    Rect band = layoutManager_->paragraphBandForCharacterIndex(*container_, from);
+    if (to != from) band = foundation::unionRect(band, layoutManager_->paragraphBandForCharacterIndex(*container_, to));
     // Full width of the view: the selection and the caret may reach into the insets. Whole
     // pixels and a little more: glyphs may reach past their line box by a pixel or so.
     constexpr double kInkOverhang = 2;

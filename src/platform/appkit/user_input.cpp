@@ -43,16 +43,22 @@ EventType upType(int button) {
     return button == 0 ? EventType::LeftMouseUp : button == 1 ? EventType::RightMouseUp : EventType::OtherMouseUp;
 }
 
-void sendMouse(View& view, EventType type, Point p, int button, std::uint32_t modifiers) {
-    auto window = view.window();
-    if (!window) return;
+// A pointer event at a point of the view, addressed to its window (or the popup it is in).
+Event pointerEvent(View& view, const std::shared_ptr<Window>& window, EventType type, Point p) {
     Event e;
     e.type = type;
     e.locationInWindow = windowPointForViewPoint(view, p);
-    e.buttonNumber = button;
-    e.modifierFlags = modifiers;
     e.window = window;
     e.popup = window->popupHolding(view);
+    return e;
+}
+
+void sendMouse(View& view, EventType type, Point p, int button, std::uint32_t modifiers) {
+    auto window = view.window();
+    if (!window) return;
+    Event e = pointerEvent(view, window, type, p);
+    e.buttonNumber = button;
+    e.modifierFlags = modifiers;
     Application::shared().sendEvent(e);
 }
 
@@ -77,13 +83,9 @@ void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t
 void scrollWheel(View& view, Point p, double deltaX, double deltaY) {
     auto window = view.window();
     if (!window) return;
-    Event e;
-    e.type = EventType::ScrollWheel;
-    e.locationInWindow = windowPointForViewPoint(view, p);
+    Event e = pointerEvent(view, window, EventType::ScrollWheel, p);
     e.deltaX = deltaX;
     e.deltaY = deltaY;
-    e.window = window;
-    e.popup = window->popupHolding(view);
     Application::shared().sendEvent(e);
 }
 

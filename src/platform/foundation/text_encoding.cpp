@@ -67,22 +67,33 @@ std::optional<std::u16string> utf8ToUtf16Strict(std::string_view text) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+namespace {
+
+// Writes the UTF-8 form of a code point at `dst`; answers the position after it.
+char* encodeUtf8(char32_t cp, char* dst) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *dst++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *dst++ = static_cast<char>(0xC0 | (cp >> 6));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *dst++ = static_cast<char>(0xE0 | (cp >> 12));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *dst++ = static_cast<char>(0xF0 | (cp >> 18));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return dst;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
+    char bytes[4];
+    out.append(bytes, encodeUtf8(cp, bytes));
 }
 
 namespace {
@@ -144,19 +155,7 @@ void appendUtf8(std::string& out, std::u16string_view text) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x800) {
-            *dst++ = static_cast<char>(0xC0 | (cp >> 6));
-            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *dst++ = static_cast<char>(0xE0 | (cp >> 12));
-            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            *dst++ = static_cast<char>(0xF0 | (cp >> 18));
-            *dst++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            *dst++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            *dst++ = static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        dst = encodeUtf8(cp, dst);
     }
 }
 
