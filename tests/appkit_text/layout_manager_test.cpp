@@ -235,5 +235,55 @@ TEST(LayoutManagerTest, IncrementalLayoutMatchesFreshLayout) {
     }
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> lineRanges(TextStack& stack) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    stack.layout->enumerateLineFragmentsInRect(*stack.container, Rect{{0, 0}, {1, kUnbounded}},
+                                               [&](const LineFragment& f) {
+                                                   ranges.emplace_back(f.characterIndex, f.length);
+                                                   return true;
+                                               });
+    return ranges;
+}
+
+// Long paragraphs keep their lines and an edit re-breaks only those it moves; whatever the
+// edits, widths and fonts, the lines are those of a fresh layout of the same text.
+TEST(LayoutManagerTest, EditsInsideLongParagraphsMatchFreshLayout) {
+    std::mt19937 rng(7);
+    const std::u16string pieces[] = {u"word ", u"and ", u"a", u" ", u"   ", u"\t", u"\f", u"\v", u"-", u"(", u") ",
+                                     u"\"", u"\u200B", u"\u00A0", u"e\u0301", u"\U0001F600", u"\xD800", u"x",
+                                     u"supercalifragilisticexpialidocious"};
+    auto randomText = [&](std::size_t pieceCount) {
+        std::u16string s;
+        for (std::size_t i = 0; i < pieceCount; ++i) s += pieces[rng() % std::size(pieces)];
+        return s;
+    };
+    const double widths[] = {0, 30, 75.5, 200, 400, kUnbounded};
+    const std::shared_ptr<const Font> fonts[] = {Font::systemFontOfSize(13), Font::systemFontOfSize(21)};
+
+    std::u16string model = randomText(1200) + u"\n" + randomText(30) + u"\n" + randomText(1500);
+    double width = 200;
+    TextStack stack(model, width);
+    for (int step = 0; step < 300; ++step) {
+        int action = rng() % 40;
+        if (action == 0) {
+            width = widths[rng() % std::size(widths)];
+            stack.setWidth(width);
+        } else if (action == 1) {
+            stack.storage->setFont(fonts[rng() % 2]);
+        } else {
+            // Mostly typing and deleting a little; now and then a paragraph break or a bigger cut.
+            std::size_t location = rng() % (model.size() + 1);
+            std::size_t length = std::min<std::size_t>(model.size() - location, rng() % 8 == 0 ? rng() % 300 : rng() % 3);
+            std::u16string replacement = action == 2 ? u"\n" : randomText(rng() % 3);
+            stack.storage->replaceCharactersInRange(location, length, replacement);
+            model.replace(location, length, replacement);
+        }
+        if (step % 2 != 0) continue;  // let changes pile up between layouts now and then
+        TextStack fresh(model, width, 0, stack.storage->font());
+        ASSERT_EQ(stack.used(), fresh.used()) << "step " << step << " width " << width;
+        ASSERT_EQ(lineRanges(stack), lineRanges(fresh)) << "step " << step << " width " << width;
+    }
+}
+
 }  // namespace
 }  // namespace vlm::appkit

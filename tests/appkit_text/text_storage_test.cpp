@@ -32,7 +32,7 @@ void expectMatches(const TextStorage& storage, const std::u16string& model) {
         std::size_t start = 0;
         ASSERT_EQ(storage.paragraphIndexAt(joined.size(), start), i);
         ASSERT_EQ(start, joined.size());
-        joined += storage.paragraphAtIndex(i);
+        joined += storage.paragraphAtIndex(i).all();
     }
     ASSERT_EQ(joined, model);
     std::size_t start = 0;

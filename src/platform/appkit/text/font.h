@@ -29,6 +29,7 @@ public:
     // Points per font unit.
     double scale() const { return scale_; }
     const FontFace& face() const { return *face_; }
+    const std::shared_ptr<const FontFace>& sharedFace() const { return face_; }
 
     // Advance width of `text` shaped as one run.
     double widthOfString(std::u16string_view text) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/appkit/text/paragraph_breaks.h"
 #include "platform/appkit/text/paragraph_layouter.h"
 #include "platform/appkit/text/text_storage.h"
 
@@ -46,8 +45,53 @@ void LayoutManager::textStorageEdited(std::size_t firstParagraph, std::size_t re
     paragraphs_.replace(firstParagraph, removed, std::vector<ParagraphLayout>(inserted));
 }
 
+void LayoutManager::textStorageEditedInParagraph(std::size_t paragraph, const ParagraphEdit& edit) {
+    auto at = paragraphs_.locate(paragraph);
+    paragraphs_.modifyBlock(at.block, [&](std::vector<ParagraphLayout>& items) {
+        ParagraphLayout& p = items[at.offset];
+        p.valid = false;
+        if (p.kept) p.kept->pending = p.kept->pending ? p.kept->pending->followedBy(edit) : edit;
+    });
+}
+
 bool LayoutManager::holdsText(const TextContainer& container) const {
     return storage_ && !containers_.empty() && containers_.front().get() == &container;
+}
+
+ParagraphLayouter& LayoutManager::layouter() {
+    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
+    return *layouter_;
+}
+
+void LayoutManager::layOut(ParagraphLayout& item, const ParagraphText& text, std::size_t length, const Font& font) {
+    ParagraphMetrics m;
+    if (length < kLongParagraph) {
+        item.kept.reset();
+        m = layouter().layout(text.run(0, length), font, lineWidth_);
+    } else if (item.kept && item.kept->pending) {
+        const ParagraphEdit& edit = *item.kept->pending;
+        std::size_t reach = std::min(length, edit.newEnd + kRelayoutReach);
+        if (!layouter().relayout(text.run(0, reach), length, font, lineWidth_, item.kept->lines, edit))
+            layouter().relayout(text.run(0, length), length, font, lineWidth_, item.kept->lines, edit);
+        item.kept->pending.reset();
+        m = ParagraphLayouter::metricsOf(item.kept->lines);
+    } else {
+        item.kept = std::make_unique<KeptLines>();
+        item.kept->lines = layouter().lines(text.run(0, length), font, lineWidth_);
+        m = ParagraphLayouter::metricsOf(item.kept->lines);
+    }
+    item.widestLine = m.widestLine;
+    item.lineCount = m.lineCount;
+    item.valid = true;
+}
+
+const std::vector<ParagraphLine>& LayoutManager::linesOf(std::size_t paragraph, const ParagraphText& text,
+                                                         std::size_t length, const Font& font) {
+    auto at = paragraphs_.locate(paragraph);
+    const ParagraphLayout& item = paragraphs_.blocks()[at.block].items[at.offset];
+    if (item.valid && item.kept && !item.kept->pending) return item.kept->lines;
+    scratchLines_ = layouter().lines(text.run(0, length), font, lineWidth_);
+    return scratchLines_;
 }
 
 const Font& LayoutManager::layoutFont() {
@@ -63,8 +107,11 @@ void LayoutManager::applyLineWidth(double lineWidth) {
     // it the same single line at any width it fits in.
     for (std::size_t b = 0; b < paragraphs_.blocks().size(); ++b) {
         paragraphs_.modifyBlock(b, [&](std::vector<ParagraphLayout>& items) {
-            for (auto& p : items)
-                if (p.valid && !(p.lineCount == 1 && p.widestLine <= lineWidth)) p.valid = false;
+            for (auto& p : items) {
+                if (p.valid && p.lineCount == 1 && p.widestLine <= lineWidth) continue;
+                p.valid = false;
+                p.kept.reset();  // lines of another width
+            }
         });
     }
 }
@@ -79,7 +126,6 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
     if (paragraphs_.total().invalid == 0) return;
 
     const Font& font = layoutFont();
-    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
     // Straight to the blocks holding out-of-date paragraphs, through the summary tree.
     for (;;) {
         auto found = paragraphs_.find([](const Summary& s) { return s.invalid > 0; });
@@ -88,10 +134,8 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
         paragraphs_.modifyBlock(found.block, [&](std::vector<ParagraphLayout>& items) {
             for (std::size_t k = 0; k < items.size(); ++k) {
                 if (items[k].valid) continue;
-                std::u16string_view text = storage_->paragraphAtIndex(first + k);
-                text.remove_suffix(paragraphTerminatorLength(text));
-                ParagraphMetrics m = layouter_->layout(text, font, lineWidth_);
-                items[k] = {m.widestLine, m.lineCount, true};
+                const ParagraphText& text = storage_->paragraphAtIndex(first + k);
+                layOut(items[k], text, text.size() - text.terminatorLength(), font);
             }
         });
     }
@@ -146,11 +190,18 @@ std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextC
         ++paragraph;
     }
     std::size_t start = storage_->paragraphStart(paragraph);
-    std::u16string_view text = storage_->paragraphAtIndex(paragraph);
-    text.remove_suffix(paragraphTerminatorLength(text));
+    const ParagraphText& text = storage_->paragraphAtIndex(paragraph);
+    const std::size_t length = text.size() - text.terminatorLength();
+    const std::vector<ParagraphLine>& lines = linesOf(paragraph, text, length, font);
+    std::size_t index = std::min<std::size_t>(line, lines.size() - 1);
+    std::size_t lineStart = lines[index].start;
+    bool last = index + 1 == lines.size();
+    std::size_t lineEnd = last ? length : lines[index + 1].start;
+    // A wrapped line ends before the next line's first character.
+    std::size_t limit = last ? lineEnd - lineStart : std::max<std::size_t>(lineEnd - lineStart, 1) - 1;
     double x = point.x - container.effectiveLineFragmentPadding();
-    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
-    return start + layouter_->characterIndexAtPoint(text, font, lineWidth_, static_cast<std::uint32_t>(line), x);
+    return start + lineStart +
+           ParagraphLayouter::characterIndexInLine(text.run(lineStart, lineEnd - lineStart), limit, font, x);
 }
 
 void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
@@ -172,18 +223,16 @@ void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, found
         paragraphFirstLine += item.lineCount;
         ++paragraph;
     }
-    if (!layouter_) layouter_ = std::make_unique<ParagraphLayouter>();
     const double padding = container.effectiveLineFragmentPadding();
     std::size_t paragraphStart = storage_->paragraphStart(paragraph);
     for (; paragraph < storage_->paragraphCount(); ++paragraph) {
-        std::u16string_view full = storage_->paragraphAtIndex(paragraph);
-        std::u16string_view text = full.substr(0, full.size() - paragraphTerminatorLength(full));
-        std::vector<std::size_t> starts = layouter_->lineStarts(text, font, lineWidth_);
-        for (std::size_t k = line - paragraphFirstLine; k < starts.size(); ++k, ++line) {
+        const ParagraphText& full = storage_->paragraphAtIndex(paragraph);
+        const std::vector<ParagraphLine>& lines = linesOf(paragraph, full, full.size() - full.terminatorLength(), font);
+        for (std::size_t k = line - paragraphFirstLine; k < lines.size(); ++k, ++line) {
             double y = static_cast<double>(line) * lineHeight;
             if (y >= bottom) return;
-            std::size_t end = k + 1 < starts.size() ? starts[k + 1] : full.size();
-            LineFragment fragment{paragraph, paragraphStart + starts[k], end - starts[k],
+            std::size_t end = k + 1 < lines.size() ? lines[k + 1].start : full.size();
+            LineFragment fragment{paragraph, paragraphStart + lines[k].start, end - lines[k].start,
                                   {{padding, y}, {std::max(0.0, lineWidth_), lineHeight}}};
             if (!body(fragment)) return;
         }

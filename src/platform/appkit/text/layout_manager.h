@@ -4,10 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/appkit/text/block_list.h"
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/paragraph_lines.h"
+#include "platform/appkit/text/paragraph_text.h"
 #include "platform/appkit/text/text_container.h"
 #include "platform/foundation/geometry.h"
 
@@ -67,10 +71,23 @@ public:
 private:
     friend class TextStorage;
 
+    // Paragraphs at least this long keep their lines, so that an edit inside one re-breaks
+    // only the lines it moves; shorter ones are laid out again whole, which costs less than
+    // keeping lines for every paragraph of a big text.
+    static constexpr std::size_t kLongParagraph = 512;
+    // How much of a long paragraph past an edit is read first to re-break it: a few lines
+    // usually settle it; more is read only when they do not.
+    static constexpr std::size_t kRelayoutReach = 2048;
+
+    struct KeptLines {
+        std::vector<ParagraphLine> lines;  // of the text before `pending`, if any
+        std::optional<ParagraphEdit> pending;
+    };
     struct ParagraphLayout {
         double widestLine = 0;
         std::uint32_t lineCount = 0;
         bool valid = false;
+        std::unique_ptr<KeptLines> kept;
     };
     struct Summary {
         std::uint64_t lineCount = 0;
@@ -83,10 +100,18 @@ private:
     void attachToTextStorage(TextStorage* storage);
     void detachFromTextStorage();
     void textStorageEdited(std::size_t firstParagraph, std::size_t removed, std::size_t inserted);
+    // An edit that stayed inside one paragraph and kept its break.
+    void textStorageEditedInParagraph(std::size_t paragraph, const ParagraphEdit& edit);
 
     bool holdsText(const TextContainer& container) const;
     void applyLineWidth(double lineWidth);
     const Font& layoutFont();
+    ParagraphLayouter& layouter();
+    // `length` is the paragraph's without its break.
+    void layOut(ParagraphLayout& item, const ParagraphText& text, std::size_t length, const Font& font);
+    // The lines of a paragraph laid out at the current width: its kept ones, or made now.
+    const std::vector<ParagraphLine>& linesOf(std::size_t paragraph, const ParagraphText& text, std::size_t length,
+                                              const Font& font);
 
     TextStorage* storage_ = nullptr;  // the owner; it clears this when it lets go
     std::vector<std::shared_ptr<TextContainer>> containers_;
@@ -94,6 +119,7 @@ private:
     double lineWidth_ = -1;  // the usable width the valid paragraphs were laid out at
     std::shared_ptr<const Font> defaultFont_;
     std::unique_ptr<ParagraphLayouter> layouter_;
+    std::vector<ParagraphLine> scratchLines_;
 };
 
 }  // namespace vlm::appkit

@@ -10,6 +10,8 @@ namespace vlm::appkit {
 // Paragraphs end at LF, CR, CR LF (one break), U+2028 and U+2029. A paragraph piece keeps its
 // terminator, so concatenating the pieces gives back the text.
 
+bool isParagraphBreak(char16_t c);
+
 // Length in UTF-16 code units of the break that ends `paragraph` (0, 1 or 2).
 std::size_t paragraphTerminatorLength(std::u16string_view paragraph);
 

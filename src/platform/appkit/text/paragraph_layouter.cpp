@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace vlm::appkit {
 
@@ -19,6 +20,12 @@ bool hangs(char16_t c) {
     return u_charType(c) == U_SPACE_SEPARATOR;
 }
 
+// Closes the break iterator's view of a text however breaking ends.
+struct UTextCloser {
+    UText* text;
+    ~UTextCloser() { utext_close(text); }
+};
+
 }  // namespace
 
 ParagraphLayouter::ParagraphLayouter() {
@@ -28,112 +35,175 @@ ParagraphLayouter::ParagraphLayouter() {
         throw std::runtime_error(std::string("cannot load the line-break rules: ") + u_errorName(status));
 }
 
+ParagraphMetrics ParagraphLayouter::metricsOf(const std::vector<ParagraphLine>& lines) {
+    ParagraphMetrics m{static_cast<std::uint32_t>(lines.size()), 0};
+    for (const auto& line : lines) m.widestLine = std::max(m.widestLine, line.width);
+    return m;
+}
+
 ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font& font, double lineWidth) {
-    return layoutLines(text, font, lineWidth, nullptr);
+    ParagraphMetrics m;
+    breakLines(text, text.size(), font, lineWidth, 0, [&](const ParagraphLine& line, std::size_t, bool) {
+        ++m.lineCount;
+        m.widestLine = std::max(m.widestLine, line.width);
+        return true;
+    });
+    return m;
 }
 
-std::vector<std::size_t> ParagraphLayouter::lineStarts(std::u16string_view text, const Font& font, double lineWidth) {
-    std::vector<std::size_t> starts;
-    layoutLines(text, font, lineWidth, &starts);
-    return starts;
+std::vector<ParagraphLine> ParagraphLayouter::lines(std::u16string_view text, const Font& font, double lineWidth) {
+    std::vector<ParagraphLine> out;
+    breakLines(text, text.size(), font, lineWidth, 0, [&](const ParagraphLine& line, std::size_t, bool) {
+        out.push_back(line);
+        return true;
+    });
+    return out;
 }
 
-std::size_t ParagraphLayouter::characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
-                                                     std::uint32_t line, double x) {
-    std::vector<std::size_t> starts;
-    layoutLines(text, font, lineWidth, &starts);
-    std::size_t index = std::min<std::size_t>(line, starts.size() - 1);
-    std::size_t start = starts[index];
-    bool last = index + 1 == starts.size();
-    // A wrapped line ends before the next line's first character.
-    std::size_t end = last ? text.size() : std::max(start, starts[index + 1] - 1);
-    std::size_t best = start;
+bool ParagraphLayouter::relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
+                                 std::vector<ParagraphLine>& lines, const ParagraphEdit& edit) {
+    auto startsAfter = [](std::size_t offset, const ParagraphLine& line) { return offset < line.start; };
+    // The line holding the edit's start; the one before it too, since the edit may let that
+    // line take in what now begins the next. Breaking resumes at a break opportunity, so a
+    // line that starts with a cut sends it further back.
+    auto first = std::upper_bound(lines.begin(), lines.end(), edit.start, startsAfter);
+    std::size_t k = first == lines.begin() ? 0 : static_cast<std::size_t>(first - lines.begin()) - 1;
+    if (k > 0) --k;
+    while (k > 0 && lines[k].cut) --k;
+    const std::size_t from = k < lines.size() ? lines[k].start : 0;
+
+    // Once a line starts at a break opportunity past the edit where an old line started, the
+    // rest is the old lines moved by the edit's length.
+    std::vector<ParagraphLine> fresh;
+    std::size_t resumeAt = lines.size();
+    bool enough = breakLines(text, length, font, lineWidth, from,
+                             [&](const ParagraphLine& line, std::size_t nextStart, bool nextCut) {
+        fresh.push_back(line);
+        if (nextStart == std::string::npos || nextCut || nextStart < edit.newEnd) return true;
+        std::size_t oldStart = nextStart - edit.newEnd + edit.oldEnd;
+        auto old = std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end(), oldStart,
+                                    [](const ParagraphLine& l, std::size_t offset) { return l.start < offset; });
+        if (old == lines.end() || old->start != oldStart || old->cut) return true;
+        resumeAt = static_cast<std::size_t>(old - lines.begin());
+        return false;
+    });
+    if (!enough) return false;
+    for (std::size_t i = resumeAt; i < lines.size(); ++i) lines[i].start = lines[i].start - edit.oldEnd + edit.newEnd;
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.begin() + static_cast<std::ptrdiff_t>(resumeAt));
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), fresh.begin(), fresh.end());
+    return true;
+}
+
+std::size_t ParagraphLayouter::characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font,
+                                                    double x) {
+    std::vector<std::int32_t> advances;
+    std::vector<std::uint8_t> clusterStarts;
+    font.face().shape(line, advances, clusterStarts);
+    end = std::min(end, line.size());
+    std::size_t best = 0;
     double bestDistance = std::abs(x);
-    for (std::size_t i = start + 1; i <= end; ++i) {
-        if (i < text.size() && !clusterStarts_[i]) continue;
-        double distance = std::abs(static_cast<double>(offsets_[i] - offsets_[start]) * font.scale() - x);
+    std::int64_t pen = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        pen += advances[i];
+        if (i + 1 < line.size() && !clusterStarts[i + 1]) continue;
+        double distance = std::abs(static_cast<double>(pen) * font.scale() - x);
         if (distance < bestDistance) {
-            best = i;
+            best = i + 1;
             bestDistance = distance;
         }
     }
     return best;
 }
 
-ParagraphMetrics ParagraphLayouter::layoutLines(std::u16string_view text, const Font& font, double lineWidth,
-                                                std::vector<std::size_t>* lineStarts) {
+template <class OnLine>
+bool ParagraphLayouter::breakLines(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
+                                   std::size_t from, OnLine&& onLine) {
     const std::size_t n = text.size();
-    font.face().shape(text, advances_, clusterStarts_);
-    offsets_.resize(n + 1);
-    offsets_[0] = 0;
-    for (std::size_t i = 0; i < n; ++i) offsets_[i + 1] = offsets_[i] + advances_[i];
-
+    const bool partial = n < length;
     const double scale = font.scale();
     auto fits = [&](std::int64_t units) { return static_cast<double>(units) * scale <= lineWidth; };
-    auto nextClusterBoundary = [&](std::size_t i, std::size_t limit) {
-        do ++i;
-        while (i < limit && !clusterStarts_[i]);
-        return i;
-    };
 
-    std::uint32_t lines = 0;
-    std::int64_t widest = 0;
-    std::size_t lineStart = 0;       // first code unit of the current line
-    std::size_t lineContentEnd = 0;  // end of the current line without hanging white space
-    auto endLine = [&](std::size_t contentEnd) {
-        if (lineStarts) lineStarts->push_back(lineStart);
-        ++lines;
-        widest = std::max(widest, offsets_[contentEnd] - offsets_[lineStart]);
+    // The line being filled: where it starts, the width from its start to the end of the text
+    // taken so far, and the width of its content without hanging white space.
+    std::size_t lineStart = from;
+    bool lineCut = false;
+    std::int64_t run = 0;
+    std::int64_t contentWidth = 0;
+    bool stopped = false;
+    auto endLine = [&](std::int64_t width, std::size_t nextStart, bool nextCut) {
+        stopped = !onLine(ParagraphLine{lineStart, static_cast<double>(width) * scale, lineCut}, nextStart, nextCut);
+        lineStart = nextStart;
+        lineCut = nextCut;
+        run = 0;
+        contentWidth = 0;
     };
 
     // Adds the piece [start, end) between two break opportunities to the current line.
     auto addPiece = [&](std::size_t start, std::size_t end) {
         std::size_t contentEnd = end;
         while (contentEnd > start && hangs(text[contentEnd - 1])) --contentEnd;
-        if (contentEnd == start) return;  // white space only: it hangs
-        if (start > lineStart && !fits(offsets_[contentEnd] - offsets_[lineStart])) {
-            endLine(lineContentEnd);
-            lineStart = start;
+        if (contentEnd == start) {  // white space only: it hangs unless content follows
+            run += shaper_.shape(text.substr(start, end - start), font.sharedFace()).offsets.back();
+            return;
+        }
+        const PieceShaper::Shape& shape = shaper_.shape(text.substr(start, end - start), font.sharedFace());
+        auto at = [&](std::size_t i) { return shape.offsets[i - start]; };  // pen position in the piece
+        auto nextCluster = [&](std::size_t i) {
+            do ++i;
+            while (i < contentEnd && !shape.clusterStarts[i - start]);
+            return i;
+        };
+        if (start > lineStart && !fits(run + at(contentEnd))) {
+            endLine(contentWidth, start, false);
+            if (stopped) return;
         }
         // Too long even on a line of its own: cut it between clusters, keeping at least one
-        // cluster per line so that narrow widths still make progress.
-        while (!fits(offsets_[contentEnd] - offsets_[lineStart])) {
-            std::size_t cut = nextClusterBoundary(lineStart, contentEnd);
+        // cluster per line so that narrow widths still make progress. After a cut the line
+        // starts inside the piece, so `run` is the (negative) pen position of that start.
+        while (!fits(run + at(contentEnd))) {
+            std::size_t cut = nextCluster(lineStart);
             while (cut < contentEnd) {
-                std::size_t next = nextClusterBoundary(cut, contentEnd);
-                if (!fits(offsets_[next] - offsets_[lineStart])) break;
+                std::size_t next = nextCluster(cut);
+                if (!fits(run + at(next))) break;
                 cut = next;
             }
             if (cut >= contentEnd) break;  // a single cluster wider than the line
-            endLine(cut);
-            lineStart = cut;
+            endLine(run + at(cut), cut, true);
+            if (stopped) return;
+            run = -at(cut);
         }
-        lineContentEnd = contentEnd;
+        contentWidth = run + at(contentEnd);
+        run += at(end);
     };
 
-    if (n > 0) {
+    if (from < n) {
         UErrorCode status = U_ZERO_ERROR;
         UText utext = UTEXT_INITIALIZER;
-        utext_openUChars(&utext, text.data(), static_cast<int64_t>(n), &status);
+        utext_openUChars(&utext, text.data() + from, static_cast<int64_t>(n - from), &status);
+        UTextCloser closer{&utext};
         breaker_->setText(&utext, status);
-        std::size_t pieceStart = 0;
+        std::size_t pieceStart = from;
         if (U_SUCCESS(status)) {
             for (int32_t b = breaker_->next(); b != icu::BreakIterator::DONE; b = breaker_->next()) {
-                std::size_t end = static_cast<std::size_t>(b);
+                std::size_t end = from + static_cast<std::size_t>(b);
+                if (partial && end + kBreakLookahead > n) return false;
                 addPiece(pieceStart, end);
+                if (stopped) return true;
                 pieceStart = end;
                 int32_t rule = breaker_->getRuleStatus();
                 if (end < n && rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT) {
-                    endLine(lineContentEnd);
-                    lineStart = lineContentEnd = end;
+                    endLine(contentWidth, end, false);
+                    if (stopped) return true;
                 }
             }
         }
+        if (partial) return false;
         if (pieceStart < n) addPiece(pieceStart, n);  // only if the break rules failed
-        utext_close(&utext);
+        if (stopped) return true;
     }
-    endLine(lineContentEnd);
-    return {lines, static_cast<double>(widest) * scale};
+    if (partial) return false;
+    endLine(contentWidth, std::string::npos, false);
+    return true;
 }
 
 }  // namespace vlm::appkit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -8,6 +9,8 @@
 #include <unicode/brkiter.h>
 
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/paragraph_lines.h"
+#include "platform/appkit/text/piece_shaper.h"
 
 namespace vlm::appkit {
 
@@ -17,10 +20,13 @@ struct ParagraphMetrics {
     double widestLine = 0;  // points, trailing white space not counted
 };
 
-// Shapes one paragraph and fills lines greedily at the Unicode line-break opportunities.
-// Trailing white space hangs past the edge; a piece too long for a line is cut between
-// clusters; hard breaks inside the paragraph (VT, FF, NEL) start a new line. Reuses its
-// buffers and break iterator between paragraphs, so one instance serves one thread.
+// Fills lines greedily at the Unicode line-break opportunities. Each piece between two
+// opportunities is shaped on its own, so where a line ends depends only on the text from its
+// start; that lets an edit re-break from the line before it and stop as soon as a line starts
+// where an old one did. Trailing white space hangs past the edge; a piece too long for a line
+// is cut between clusters; hard breaks inside the paragraph (VT, FF, NEL) start a new line.
+// Reuses its buffers, shapes and break iterator between paragraphs, so one instance serves one
+// thread.
 class ParagraphLayouter {
 public:
     // Throws std::runtime_error when the line-break rules cannot be loaded.
@@ -28,21 +34,35 @@ public:
 
     // `text` without its paragraph break. An empty paragraph is one empty line.
     ParagraphMetrics layout(std::u16string_view text, const Font& font, double lineWidth);
-    // The code unit offset, within `text`, of the cluster boundary of line `line` (0-based,
-    // past the last line means the last) nearest to `x` points from the line's start.
-    std::size_t characterIndexAtPoint(std::u16string_view text, const Font& font, double lineWidth,
-                                      std::uint32_t line, double x);
-    // The code unit offset, within `text`, at which each line starts (the first is 0).
-    std::vector<std::size_t> lineStarts(std::u16string_view text, const Font& font, double lineWidth);
+    std::vector<ParagraphLine> lines(std::u16string_view text, const Font& font, double lineWidth);
+    // Brings `lines`, laid out for the text before `edit` at the same font and width, up to
+    // date with the paragraph after it: the same lines a fresh layout gives, at the cost of
+    // the lines the edit moves. `text` may be only the paragraph's first code units (of
+    // `length` in all); when breaking needs more than that, nothing changes and the answer
+    // is false.
+    bool relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
+                  std::vector<ParagraphLine>& lines, const ParagraphEdit& edit);
+
+    static ParagraphMetrics metricsOf(const std::vector<ParagraphLine>& lines);
+    // The code unit offset, within `line` (one line's text shaped as one run, as it is
+    // drawn), of the cluster boundary nearest to `x` points from the line's start; `end`
+    // limits the answer (a wrapped line ends before the next line's first character).
+    static std::size_t characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font, double x);
 
 private:
-    ParagraphMetrics layoutLines(std::u16string_view text, const Font& font, double lineWidth,
-                                 std::vector<std::size_t>* lineStarts);
+    // How far past a break opportunity the break rules may look to settle it.
+    static constexpr std::size_t kBreakLookahead = 64;
+
+    // Breaks the text from `from` (a line start at a break opportunity) to its end, calling
+    // `onLine(line, nextStart, nextCut)` as each line ends until it answers false; the last
+    // line comes with a nextStart of npos. `text` holds the paragraph's first code units, of
+    // `length` in all; false when breaking reached the end of them first.
+    template <class OnLine>
+    bool breakLines(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
+                    std::size_t from, OnLine&& onLine);
 
     std::unique_ptr<icu::BreakIterator> breaker_;
-    std::vector<std::int32_t> advances_;
-    std::vector<std::uint8_t> clusterStarts_;
-    std::vector<std::int64_t> offsets_;  // pen position before each code unit, font units
+    PieceShaper shaper_;
 };
 
 }  // namespace vlm::appkit

@@ -5,15 +5,24 @@
 
 #include "platform/appkit/text/layout_manager.h"
 #include "platform/appkit/text/paragraph_breaks.h"
-#include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
+
+namespace {
+
+std::vector<ParagraphText> paragraphPieces(std::u16string_view text, bool endsText) {
+    std::vector<ParagraphText> pieces;
+    for (auto& piece : splitParagraphs(text, endsText)) pieces.emplace_back(std::move(piece));
+    return pieces;
+}
+
+}  // namespace
 
 TextStorage::TextStorage() : TextStorage(std::u16string_view{}) {}
 
 TextStorage::TextStorage(std::u16string_view text, std::shared_ptr<const Font> font)
     : length_(text.size()), font_(std::move(font)) {
-    paragraphs_.assign(splitParagraphs(text, true));
+    paragraphs_.assign(paragraphPieces(text, true));
 }
 
 TextStorage::~TextStorage() {
@@ -24,7 +33,7 @@ std::u16string TextStorage::string() const {
     std::u16string text;
     text.reserve(length_);
     for (const auto& block : paragraphs_.blocks())
-        for (const auto& paragraph : block.items) text += paragraph;
+        for (const auto& paragraph : block.items) paragraph.appendTo(text, 0, paragraph.size());
     return text;
 }
 
@@ -32,7 +41,7 @@ std::string TextStorage::utf8String() const {
     std::string text;
     text.reserve(length_);
     for (const auto& block : paragraphs_.blocks())
-        for (const auto& paragraph : block.items) foundation::appendUtf8(text, paragraph);
+        for (const auto& paragraph : block.items) paragraph.appendUtf8To(text);
     return text;
 }
 
@@ -44,9 +53,9 @@ std::u16string TextStorage::substringWithRange(std::size_t location, std::size_t
     out.reserve(length);
     std::size_t start = 0;
     for (std::size_t i = paragraphIndexAt(location, start); out.size() < length; ++i) {
-        std::u16string_view p = paragraphs_[i];
+        const ParagraphText& p = paragraphs_[i];
         std::size_t from = out.empty() ? location - start : 0;
-        out += p.substr(from, length - out.size());
+        p.appendTo(out, from, std::min(p.size() - from, length - out.size()));
     }
     return out;
 }
@@ -107,6 +116,7 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
 
     std::size_t firstStart = 0, lastStart = 0;
     std::size_t first = paragraphIndexAt(location, firstStart);
+    if (editInsideParagraph(first, firstStart, location, length, text)) return;
     std::size_t last = paragraphIndexAt(location + length, lastStart);
 
     // Rebuild the touched paragraphs from their surviving ends and the new text. A paragraph
@@ -114,20 +124,19 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
     std::u16string region;
     std::size_t regionFirst = first;
     if (first > 0) {
-        std::u16string_view previous = paragraphs_[first - 1];
-        if (previous.back() == u'\r') {
+        const ParagraphText& previous = paragraphs_[first - 1];
+        if (previous[previous.size() - 1] == u'\r') {
             regionFirst = first - 1;
-            region += previous;
+            previous.appendTo(region, 0, previous.size());
         }
     }
-    std::u16string_view firstText = paragraphs_[first];
-    std::u16string_view lastText = paragraphs_[last];
-    region += firstText.substr(0, location - firstStart);
+    paragraphs_[first].appendTo(region, 0, location - firstStart);
     region += text;
-    region += lastText.substr(location + length - lastStart);
+    const ParagraphText& lastText = paragraphs_[last];
+    lastText.appendTo(region, location + length - lastStart, lastText.size() - (location + length - lastStart));
 
     bool endsText = last + 1 == paragraphs_.size();
-    auto pieces = splitParagraphs(region, endsText);
+    auto pieces = paragraphPieces(region, endsText);
     std::size_t removed = last - regionFirst + 1;
     std::size_t inserted = pieces.size();
     paragraphs_.replace(regionFirst, removed, std::move(pieces));
@@ -135,12 +144,35 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
     notifyEdited(regionFirst, removed, inserted);
 }
 
+bool TextStorage::editInsideParagraph(std::size_t paragraph, std::size_t paragraphStart, std::size_t location,
+                                      std::size_t length, std::u16string_view text) {
+    const ParagraphText& current = paragraphs_[paragraph];
+    std::size_t contentEnd = paragraphStart + current.size() - current.terminatorLength();
+    if (location + length > contentEnd) return false;  // the break changes
+    if (std::any_of(text.begin(), text.end(), isParagraphBreak)) return false;
+    // Emptying the start of a paragraph that follows a lone CR may let it join that CR.
+    if (location == paragraphStart && paragraph > 0) {
+        const ParagraphText& previous = paragraphs_[paragraph - 1];
+        if (previous[previous.size() - 1] == u'\r') return false;
+    }
+
+    const std::size_t offset = location - paragraphStart;
+    auto at = paragraphs_.locate(paragraph);
+    paragraphs_.modifyBlock(at.block, [&](std::vector<ParagraphText>& items) {
+        items[at.offset].replace(offset, length, text);
+    });
+    length_ = length_ - length + text.size();
+    for (auto& manager : layoutManagers_)
+        manager->textStorageEditedInParagraph(paragraph, {offset, offset + length, offset + text.size()});
+    return true;
+}
+
 void TextStorage::setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font) {
     // The common beginning, paragraph by paragraph, then the common end.
     const std::size_t limit = std::min(length_, text.size());
     std::size_t prefix = 0;
     for (std::size_t i = 0; i < paragraphs_.size() && prefix < limit; ++i) {
-        std::u16string_view p = paragraphs_[i];
+        std::u16string_view p = paragraphs_[i].all();
         std::size_t n = std::min(p.size(), limit - prefix);
         std::u16string_view q = text.substr(prefix, n);
         std::size_t same = n;
@@ -151,7 +183,7 @@ void TextStorage::setAttributedString(std::u16string_view text, std::shared_ptr<
     }
     std::size_t suffix = 0;
     for (std::size_t i = paragraphs_.size(); i-- > 0 && prefix + suffix < limit;) {
-        std::u16string_view p = paragraphs_[i];
+        std::u16string_view p = paragraphs_[i].all();
         std::size_t n = std::min(p.size(), limit - prefix - suffix);
         std::u16string_view q = text.substr(text.size() - suffix - n, n);
         std::u16string_view tail = p.substr(p.size() - n);

@@ -8,6 +8,7 @@
 
 #include "platform/appkit/text/block_list.h"
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/paragraph_text.h"
 
 namespace vlm::appkit {
 
@@ -70,7 +71,7 @@ public:
     // Paragraphs, each with its break; there is always at least one (the last one has no
     // break and may be empty). Walking them in order is O(1) per step.
     std::size_t paragraphCount() const { return paragraphs_.size(); }
-    std::u16string_view paragraphAtIndex(std::size_t index) const { return paragraphs_[index]; }
+    const ParagraphText& paragraphAtIndex(std::size_t index) const { return paragraphs_[index]; }
     // The offset of a paragraph's first code unit (index < paragraphCount()); O(log n).
     std::size_t paragraphStart(std::size_t index) const;
     // Index of the paragraph holding `offset` (offset <= length()); the end of the text
@@ -80,7 +81,7 @@ public:
 private:
     struct LengthSummary {
         std::size_t length = 0;
-        static LengthSummary of(const std::u16string& p) { return {p.size()}; }
+        static LengthSummary of(const ParagraphText& p) { return {p.size()}; }
         LengthSummary& operator+=(const LengthSummary& o) {
             length += o.length;
             return *this;
@@ -88,8 +89,12 @@ private:
     };
 
     void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
+    // Makes an edit that stays inside one paragraph and keeps its break in place, so that
+    // neither the paragraph is copied nor its layout thrown away; false when it does not.
+    bool editInsideParagraph(std::size_t paragraph, std::size_t paragraphStart, std::size_t location,
+                             std::size_t length, std::u16string_view text);
 
-    BlockList<std::u16string, LengthSummary> paragraphs_;
+    BlockList<ParagraphText, LengthSummary> paragraphs_;
     std::size_t length_ = 0;
     std::shared_ptr<const Font> font_;
     Changes changes_;

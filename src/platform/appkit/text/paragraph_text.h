@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vlm::appkit {
+
+// The code units of one paragraph, kept around a gap that follows the last edit, so that
+// typing in a long paragraph moves only the code units between two edits instead of
+// everything after the caret. Reading a run as one piece moves the gap out of its way; that
+// is not a change of the text, so it is allowed on a const paragraph (main thread only).
+class ParagraphText {
+public:
+    ParagraphText() = default;
+    explicit ParagraphText(std::u16string text) : buffer_(std::move(text)), gapStart_(buffer_.size()), gapEnd_(gapStart_) {}
+
+    std::size_t size() const { return buffer_.size() - (gapEnd_ - gapStart_); }
+    bool empty() const { return size() == 0; }
+    // i < size()
+    char16_t operator[](std::size_t i) const { return i < gapStart_ ? buffer_[i] : buffer_[i + (gapEnd_ - gapStart_)]; }
+
+    // The code units [from, from + length) as one run (from + length <= size()). The view
+    // lasts until the paragraph changes or another run is read.
+    std::u16string_view run(std::size_t from, std::size_t length) const;
+    std::u16string_view all() const { return run(0, size()); }
+    // Appends [from, from + length) without moving the gap.
+    void appendTo(std::u16string& out, std::size_t from, std::size_t length) const;
+    // Appends the whole paragraph in UTF-8 without moving the gap.
+    void appendUtf8To(std::string& out) const;
+    // Length of the paragraph break that ends it (0, 1 or 2).
+    std::size_t terminatorLength() const;
+
+    // Replaces [offset, offset + length) with `text` (offset + length <= size()).
+    void replace(std::size_t offset, std::size_t length, std::u16string_view text);
+
+private:
+    void moveGap(std::size_t to) const;
+
+    // The gap's code units are unused; the text is buffer_[0, gapStart_) + buffer_[gapEnd_, end).
+    mutable std::u16string buffer_;
+    mutable std::size_t gapStart_ = 0;
+    mutable std::size_t gapEnd_ = 0;
+};
+
+}  // namespace vlm::appkit
