@@ -7,6 +7,12 @@
 namespace vlm::appkit {
 namespace {
 
+std::vector<ParagraphLine> linesIn(const LineTable& table) {
+    std::vector<ParagraphLine> lines;
+    for (auto c = table.cursorAt(0); !c.atEnd(); c.next()) lines.push_back(c.line());
+    return lines;
+}
+
 // Re-breaking after an edit may be given only the paragraph's beginning: when the lines do not
 // settle within it, it says so and changes nothing, and given the whole it finishes the job.
 TEST(ParagraphLayouterTest, RelayoutFromPartOfTheTextSaysWhenItNeedsMore) {
@@ -14,23 +20,25 @@ TEST(ParagraphLayouterTest, RelayoutFromPartOfTheTextSaysWhenItNeedsMore) {
     auto font = Font::systemFontOfSize(13);
     std::u16string text;
     for (int i = 0; i < 200; ++i) text += u"some words ";
-    auto lines = layouter.lines(text, *font, 150);
+    const auto lines = layouter.lines(text, *font, 150);
 
     // A word added at the start pushes a word onto every following line: nothing settles.
     std::u16string edited = u"more " + text;
     const ParagraphEdit edit{0, 0, 5};
-    auto kept = lines;
+    LineTable kept(lines, text.size());
     EXPECT_FALSE(layouter.relayout(std::u16string_view(edited).substr(0, 300), edited.size(), *font, 150, kept, edit));
-    EXPECT_EQ(kept, lines);
+    EXPECT_EQ(linesIn(kept), lines);
     ASSERT_TRUE(layouter.relayout(edited, edited.size(), *font, 150, kept, edit));
-    EXPECT_EQ(kept, layouter.lines(edited, *font, 150));
+    EXPECT_EQ(linesIn(kept), layouter.lines(edited, *font, 150));
+    EXPECT_EQ(kept.textLength(), edited.size());
 
     // A letter added mid-line settles at once, well inside the part given.
     std::u16string typed = text.substr(0, 1000) + u"x" + text.substr(1000);
-    kept = lines;
+    kept = LineTable(lines, text.size());
     ASSERT_TRUE(layouter.relayout(std::u16string_view(typed).substr(0, 1400), typed.size(), *font, 150, kept,
                                   ParagraphEdit{1000, 1000, 1001}));
-    EXPECT_EQ(kept, layouter.lines(typed, *font, 150));
+    EXPECT_EQ(linesIn(kept), layouter.lines(typed, *font, 150));
+    EXPECT_EQ(kept.textLength(), typed.size());
 }
 
 TEST(ParagraphLayouterTest, EditsFollowedByEditsAmountToOneChange) {

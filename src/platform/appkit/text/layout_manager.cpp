@@ -74,24 +74,34 @@ void LayoutManager::layOut(ParagraphLayout& item, const ParagraphText& text, std
         if (!layouter().relayout(text.run(0, reach), length, font, lineWidth_, item.kept->lines, edit))
             layouter().relayout(text.run(0, length), length, font, lineWidth_, item.kept->lines, edit);
         item.kept->pending.reset();
-        m = ParagraphLayouter::metricsOf(item.kept->lines);
+        m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     } else {
         item.kept = std::make_unique<KeptLines>();
-        item.kept->lines = layouter().lines(text.run(0, length), font, lineWidth_);
-        m = ParagraphLayouter::metricsOf(item.kept->lines);
+        item.kept->lines = LineTable(layouter().lines(text.run(0, length), font, lineWidth_), length);
+        m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     }
     item.widestLine = m.widestLine;
     item.lineCount = m.lineCount;
     item.valid = true;
 }
 
-const std::vector<ParagraphLine>& LayoutManager::linesOf(std::size_t paragraph, const ParagraphText& text,
-                                                         std::size_t length, const Font& font) {
+template <class Body>
+bool LayoutManager::forEachLine(std::size_t paragraph, const ParagraphText& text, std::size_t length,
+                                std::size_t first, const Font& font, Body&& body) {
     auto at = paragraphs_.locate(paragraph);
     const ParagraphLayout& item = paragraphs_.blocks()[at.block].items[at.offset];
-    if (item.valid && item.kept && !item.kept->pending) return item.kept->lines;
+    if (item.valid && item.kept && !item.kept->pending) {
+        const LineTable& table = item.kept->lines;
+        for (auto c = table.cursorAt(first); !c.atEnd(); c.next())
+            if (!body(c.line().start, c.end(), c.index() + 1 == table.size())) return false;
+        return true;
+    }
     scratchLines_ = layouter().lines(text.run(0, length), font, lineWidth_);
-    return scratchLines_;
+    for (std::size_t k = first; k < scratchLines_.size(); ++k) {
+        bool last = k + 1 == scratchLines_.size();
+        if (!body(scratchLines_[k].start, last ? length : scratchLines_[k + 1].start, last)) return false;
+    }
+    return true;
 }
 
 const Font& LayoutManager::layoutFont() {
@@ -192,16 +202,17 @@ std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextC
     std::size_t start = storage_->paragraphStart(paragraph);
     const ParagraphText& text = storage_->paragraphAtIndex(paragraph);
     const std::size_t length = text.size() - text.terminatorLength();
-    const std::vector<ParagraphLine>& lines = linesOf(paragraph, text, length, font);
-    std::size_t index = std::min<std::size_t>(line, lines.size() - 1);
-    std::size_t lineStart = lines[index].start;
-    bool last = index + 1 == lines.size();
-    std::size_t lineEnd = last ? length : lines[index + 1].start;
-    // A wrapped line ends before the next line's first character.
-    std::size_t limit = last ? lineEnd - lineStart : std::max<std::size_t>(lineEnd - lineStart, 1) - 1;
-    double x = point.x - container.effectiveLineFragmentPadding();
-    return start + lineStart +
-           ParagraphLayouter::characterIndexInLine(text.run(lineStart, lineEnd - lineStart), limit, font, x);
+    const double x = point.x - container.effectiveLineFragmentPadding();
+    std::size_t index = start;
+    forEachLine(paragraph, text, length, static_cast<std::size_t>(line), font,
+                [&](std::size_t lineStart, std::size_t lineEnd, bool last) {
+                    // A wrapped line ends before the next line's first character.
+                    std::size_t limit = last ? lineEnd - lineStart : std::max<std::size_t>(lineEnd - lineStart, 1) - 1;
+                    index += lineStart + ParagraphLayouter::characterIndexInLine(
+                                             text.run(lineStart, lineEnd - lineStart), limit, font, x);
+                    return false;
+                });
+    return index;
 }
 
 void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
@@ -227,15 +238,18 @@ void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, found
     std::size_t paragraphStart = storage_->paragraphStart(paragraph);
     for (; paragraph < storage_->paragraphCount(); ++paragraph) {
         const ParagraphText& full = storage_->paragraphAtIndex(paragraph);
-        const std::vector<ParagraphLine>& lines = linesOf(paragraph, full, full.size() - full.terminatorLength(), font);
-        for (std::size_t k = line - paragraphFirstLine; k < lines.size(); ++k, ++line) {
-            double y = static_cast<double>(line) * lineHeight;
-            if (y >= bottom) return;
-            std::size_t end = k + 1 < lines.size() ? lines[k + 1].start : full.size();
-            LineFragment fragment{paragraph, paragraphStart + lines[k].start, end - lines[k].start,
-                                  {{padding, y}, {std::max(0.0, lineWidth_), lineHeight}}};
-            if (!body(fragment)) return;
-        }
+        bool more = forEachLine(paragraph, full, full.size() - full.terminatorLength(),
+                                static_cast<std::size_t>(line - paragraphFirstLine), font,
+                                [&](std::size_t start, std::size_t end, bool last) {
+                                    double y = static_cast<double>(line) * lineHeight;
+                                    if (y >= bottom) return false;
+                                    if (last) end = full.size();  // the paragraph break goes with its last line
+                                    LineFragment fragment{paragraph, paragraphStart + start, end - start,
+                                                          {{padding, y}, {std::max(0.0, lineWidth_), lineHeight}}};
+                                    ++line;
+                                    return body(fragment);
+                                });
+        if (!more) return;
         paragraphFirstLine = line;
         paragraphStart += full.size();
     }

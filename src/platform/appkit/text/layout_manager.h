@@ -10,6 +10,7 @@
 
 #include "platform/appkit/text/block_list.h"
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/line_table.h"
 #include "platform/appkit/text/paragraph_lines.h"
 #include "platform/appkit/text/paragraph_text.h"
 #include "platform/appkit/text/text_container.h"
@@ -80,7 +81,7 @@ private:
     static constexpr std::size_t kRelayoutReach = 2048;
 
     struct KeptLines {
-        std::vector<ParagraphLine> lines;  // of the text before `pending`, if any
+        LineTable lines;  // of the text before `pending`, if any
         std::optional<ParagraphEdit> pending;
     };
     struct ParagraphLayout {
@@ -109,9 +110,12 @@ private:
     ParagraphLayouter& layouter();
     // `length` is the paragraph's without its break.
     void layOut(ParagraphLayout& item, const ParagraphText& text, std::size_t length, const Font& font);
-    // The lines of a paragraph laid out at the current width: its kept ones, or made now.
-    const std::vector<ParagraphLine>& linesOf(std::size_t paragraph, const ParagraphText& text, std::size_t length,
-                                              const Font& font);
+    // Calls body(start, end, last) with the lines of a paragraph laid out at the current
+    // width (its kept ones, or made now) from line `first` on, until it answers false; false
+    // then. Offsets are within the paragraph; `end` leaves out the paragraph break.
+    template <class Body>
+    bool forEachLine(std::size_t paragraph, const ParagraphText& text, std::size_t length, std::size_t first,
+                     const Font& font, Body&& body);
 
     TextStorage* storage_ = nullptr;  // the owner; it clears this when it lets go
     std::vector<std::shared_ptr<TextContainer>> containers_;

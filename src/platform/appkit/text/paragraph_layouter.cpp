@@ -35,12 +35,6 @@ ParagraphLayouter::ParagraphLayouter() {
         throw std::runtime_error(std::string("cannot load the line-break rules: ") + u_errorName(status));
 }
 
-ParagraphMetrics ParagraphLayouter::metricsOf(const std::vector<ParagraphLine>& lines) {
-    ParagraphMetrics m{static_cast<std::uint32_t>(lines.size()), 0};
-    for (const auto& line : lines) m.widestLine = std::max(m.widestLine, line.width);
-    return m;
-}
-
 ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font& font, double lineWidth) {
     ParagraphMetrics m;
     breakLines(text, text.size(), font, lineWidth, 0, [&](const ParagraphLine& line, std::size_t, bool) {
@@ -61,36 +55,33 @@ std::vector<ParagraphLine> ParagraphLayouter::lines(std::u16string_view text, co
 }
 
 bool ParagraphLayouter::relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
-                                 std::vector<ParagraphLine>& lines, const ParagraphEdit& edit) {
-    auto startsAfter = [](std::size_t offset, const ParagraphLine& line) { return offset < line.start; };
+                                 LineTable& lines, const ParagraphEdit& edit) {
     // The line holding the edit's start; the one before it too, since the edit may let that
     // line take in what now begins the next. Breaking resumes at a break opportunity, so a
     // line that starts with a cut sends it further back.
-    auto first = std::upper_bound(lines.begin(), lines.end(), edit.start, startsAfter);
-    std::size_t k = first == lines.begin() ? 0 : static_cast<std::size_t>(first - lines.begin()) - 1;
+    std::size_t k = lines.lineHolding(edit.start);
     if (k > 0) --k;
-    while (k > 0 && lines[k].cut) --k;
-    const std::size_t from = k < lines.size() ? lines[k].start : 0;
+    while (k > 0 && lines.line(k).cut) --k;
+    const std::size_t from = k < lines.size() ? lines.line(k).start : 0;
 
     // Once a line starts at a break opportunity past the edit where an old line started, the
     // rest is the old lines moved by the edit's length.
     std::vector<ParagraphLine> fresh;
-    std::size_t resumeAt = lines.size();
+    LineTable::Cursor old = lines.cursorAt(k);
+    std::size_t resumeAt = lines.size(), resumeStart = length;
     bool enough = breakLines(text, length, font, lineWidth, from,
                              [&](const ParagraphLine& line, std::size_t nextStart, bool nextCut) {
         fresh.push_back(line);
         if (nextStart == std::string::npos || nextCut || nextStart < edit.newEnd) return true;
         std::size_t oldStart = nextStart - edit.newEnd + edit.oldEnd;
-        auto old = std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.end(), oldStart,
-                                    [](const ParagraphLine& l, std::size_t offset) { return l.start < offset; });
-        if (old == lines.end() || old->start != oldStart || old->cut) return true;
-        resumeAt = static_cast<std::size_t>(old - lines.begin());
+        while (!old.atEnd() && old.line().start < oldStart) old.next();
+        if (old.atEnd() || old.line().start != oldStart || old.line().cut) return true;
+        resumeAt = old.index();
+        resumeStart = nextStart;
         return false;
     });
     if (!enough) return false;
-    for (std::size_t i = resumeAt; i < lines.size(); ++i) lines[i].start = lines[i].start - edit.oldEnd + edit.newEnd;
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k), lines.begin() + static_cast<std::ptrdiff_t>(resumeAt));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), fresh.begin(), fresh.end());
+    lines.replace(k, resumeAt - k, fresh, resumeStart);
     return true;
 }
 

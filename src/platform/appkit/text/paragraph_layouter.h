@@ -9,6 +9,7 @@
 #include <unicode/brkiter.h>
 
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/line_table.h"
 #include "platform/appkit/text/paragraph_lines.h"
 #include "platform/appkit/text/piece_shaper.h"
 
@@ -40,10 +41,9 @@ public:
     // the lines the edit moves. `text` may be only the paragraph's first code units (of
     // `length` in all); when breaking needs more than that, nothing changes and the answer
     // is false.
-    bool relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
-                  std::vector<ParagraphLine>& lines, const ParagraphEdit& edit);
+    bool relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth, LineTable& lines,
+                  const ParagraphEdit& edit);
 
-    static ParagraphMetrics metricsOf(const std::vector<ParagraphLine>& lines);
     // The code unit offset, within `line` (one line's text shaped as one run, as it is
     // drawn), of the cluster boundary nearest to `x` points from the line's start; `end`
     // limits the answer (a wrapped line ends before the next line's first character).
