@@ -48,9 +48,9 @@ TEST(ParagraphTextTest, UtfEightKeepsASurrogatePairTheGapSplits) {
     text.replace(2, 0, u"");  // puts the gap between the two halves of the pair
     text.replace(2, 0, u"x");
     text.replace(2, 1, u"");
-    std::string utf8;
-    text.appendUtf8To(utf8);
-    EXPECT_EQ(utf8, "a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(text.utf8(), "a\xF0\x9F\x98\x80" "b");
+    text.replace(0, 1, u"\u00E9");  // and what it keeps follows an edit
+    EXPECT_EQ(text.utf8(), "\xC3\xA9\xF0\x9F\x98\x80" "b");
 }
 
 TEST(ParagraphTextTest, TerminatorLengthReadsAcrossTheGap) {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/foundation/text_encoding.h"
+
 namespace vlm::appkit {
 namespace {
 
@@ -24,6 +26,7 @@ std::size_t expectedParagraphCount(const std::u16string& text) {
 void expectMatches(const TextStorage& storage, const std::u16string& model) {
     ASSERT_EQ(storage.length(), model.size());
     ASSERT_EQ(storage.string(), model);
+    ASSERT_EQ(storage.utf8String(), foundation::utf16ToUtf8(model));  // what paragraphs keep follows edits
     ASSERT_EQ(storage.paragraphCount(), expectedParagraphCount(model));
     std::u16string joined;
     for (std::size_t i = 0; i < storage.paragraphCount(); ++i) {

@@ -37,6 +37,26 @@ TEST(TextEncoding, AppendingConvertsEveryMixOfAsciiAndOtherCharacters) {
     }
 }
 
+// Text handed over in pieces converts as the whole does, wherever the pieces split it (inside
+// a surrogate pair too) and however long it is; a high surrogate ending the last piece alone
+// is replaced.
+TEST(TextEncoding, AppenderJoinsPiecesSplitAnywhere) {
+    std::u16string text;
+    for (int i = 0; i < 9000; ++i) text += i % 7 == 0 ? u"\U0001F600" : i % 5 == 0 ? u"\u00E9\u20AC" : u"abc";
+    std::u16string expected = text + u"\uFFFD";
+    text += u'\xD800';
+    for (std::size_t piece : {1u, 2u, 3u, 1000u, 50000u}) {
+        std::string out = "kept";
+        {
+            Utf8Appender appender(out);
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                appender.append(std::u16string_view(text).substr(at, piece));
+        }
+        EXPECT_EQ(out.substr(0, 4), "kept");
+        EXPECT_EQ(utf8ToUtf16(out.substr(4)), expected) << "pieces of " << piece;
+    }
+}
+
 namespace {
 
 // {"k":"é😀"} in the given encoding, optionally with its byte-order mark.

@@ -101,19 +101,6 @@ namespace {
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Bytes of the UTF-8 form of `text`.
-std::size_t utf8Length(std::u16string_view text) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c < 0x80) n += 1;
-        else if (c < 0x800) n += 2;
-        else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) n += 4, ++i;
-        else n += 3;
-    }
-    return n;
-}
-
 // Whether the four code units at `p` are all ASCII.
 bool fourAscii(const char16_t* p) {
     std::uint64_t word;
@@ -124,39 +111,73 @@ bool fourAscii(const char16_t* p) {
 }  // namespace
 
 void appendUtf8(std::string& out, std::u16string_view text) {
+    Utf8Appender appender(out);
+    appender.append(text);
+}
+
+void Utf8Appender::grow(std::size_t bytes) {
+    out_.resize(std::max(size_ + bytes, out_.size() + out_.size() / 2));
+}
+
+void Utf8Appender::append(std::u16string_view text) {
     const char16_t* src = text.data();
     const std::size_t n = text.size();
-    std::size_t at = out.size();
-    // Room for the ASCII case; the first other character makes room for the rest.
-    out.resize(at + n);
-    char* dst = out.data() + at;
+    if (n == 0) return;
     std::size_t i = 0;
+    if (pendingHigh_ != 0) {
+        char32_t cp = 0xFFFD;
+        if (isLowSurrogate(src[0])) {
+            cp = 0x10000 + ((static_cast<char32_t>(pendingHigh_) - 0xD800) << 10) + (src[0] - 0xDC00);
+            i = 1;
+        }
+        size_ = static_cast<std::size_t>(encodeUtf8(cp, room(4)) - out_.data());
+        pendingHigh_ = 0;
+    }
+    // Room for the rest as ASCII; each other character makes sure of room for what is left.
+    char* dst = room(n - i + 4);
+    char* limit = out_.data() + out_.size();
     for (; i + 4 <= n && fourAscii(src + i); i += 4, dst += 4) {
         dst[0] = static_cast<char>(src[i]);
         dst[1] = static_cast<char>(src[i + 1]);
         dst[2] = static_cast<char>(src[i + 2]);
         dst[3] = static_cast<char>(src[i + 3]);
     }
-    for (; i < n && src[i] < 0x80; ++i) *dst++ = static_cast<char>(src[i]);
-    if (i == n) return;
-
-    std::size_t written = static_cast<std::size_t>(dst - out.data());
-    out.resize(written + utf8Length(text.substr(i)));
-    dst = out.data() + written;
     for (; i < n; ++i) {
         char32_t cp = src[i];
         if (cp < 0x80) {
             *dst++ = static_cast<char>(cp);
             continue;
         }
-        if (isHighSurrogate(src[i]) && i + 1 < n && isLowSurrogate(src[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (src[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        if (static_cast<std::size_t>(limit - dst) < n - i + 4) {
+            size_ = static_cast<std::size_t>(dst - out_.data());
+            dst = room(n - i + 4 + (n - i) / 2);
+            limit = out_.data() + out_.size();
+        }
+        if (isHighSurrogate(src[i])) {
+            if (i + 1 == n) {  // its other half may begin the next piece
+                pendingHigh_ = src[i];
+                continue;
+            }
+            if (isLowSurrogate(src[i + 1])) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (src[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (isLowSurrogate(src[i])) {
             cp = 0xFFFD;
         }
         dst = encodeUtf8(cp, dst);
     }
+    size_ = static_cast<std::size_t>(dst - out_.data());
+}
+
+void Utf8Appender::finish() {
+    if (pendingHigh_ != 0) {
+        size_ = static_cast<std::size_t>(encodeUtf8(0xFFFD, room(4)) - out_.data());
+        pendingHigh_ = 0;
+    }
+    out_.resize(size_);
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {

@@ -16,6 +16,33 @@ std::string utf16ToUtf8(std::u16string_view text);
 // at about the speed of copying it.
 void appendUtf8(std::string& out, std::u16string_view text);
 
+// Appends UTF-16 text given in pieces to a UTF-8 string, writing in place into room it grows
+// geometrically, so that many short pieces convert at the speed of one long one; a surrogate
+// pair split between two pieces is still one character. The string holds exactly the text
+// after finish() or destruction.
+class Utf8Appender {
+public:
+    explicit Utf8Appender(std::string& out) : out_(out), size_(out.size()) {}
+    ~Utf8Appender() { finish(); }
+    Utf8Appender(const Utf8Appender&) = delete;
+    Utf8Appender& operator=(const Utf8Appender&) = delete;
+
+    void append(std::u16string_view text);
+    void finish();
+
+private:
+    // Room for `bytes` more after what is written; answers where writing goes on.
+    char* room(std::size_t bytes) {
+        if (out_.size() - size_ < bytes) grow(bytes);
+        return out_.data() + size_;
+    }
+    void grow(std::size_t bytes);
+
+    std::string& out_;
+    std::size_t size_;          // bytes of out_ written; the rest is room
+    char16_t pendingHigh_ = 0;  // a high surrogate that ended the last piece
+};
+
 // Decodes one UTF-8 sequence at i and moves i past it; for an invalid sequence answers nothing
 // and moves i one byte on.
 std::optional<char32_t> decodeUtf8At(std::string_view text, std::size_t& i);

@@ -44,21 +44,14 @@ void ParagraphText::appendTo(std::u16string& out, std::size_t from, std::size_t 
     }
 }
 
-void ParagraphText::appendUtf8To(std::string& out) const {
-    std::u16string_view before(buffer_.data(), gapStart_);
-    std::u16string_view after(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_);
-    // A surrogate pair split by the gap is still one character.
-    if (!before.empty() && !after.empty() && before.back() >= 0xD800 && before.back() <= 0xDBFF &&
-        after.front() >= 0xDC00 && after.front() <= 0xDFFF) {
-        foundation::appendUtf8(out, before.substr(0, before.size() - 1));
-        char32_t c = 0x10000 + ((static_cast<char32_t>(before.back()) - 0xD800) << 10) +
-                     (static_cast<char32_t>(after.front()) - 0xDC00);
-        foundation::appendUtf8(out, c);
-        foundation::appendUtf8(out, after.substr(1));
-        return;
+const std::string& ParagraphText::utf8() const {
+    if (!utf8_) {
+        utf8_ = std::make_unique<std::string>();
+        foundation::Utf8Appender out(*utf8_);
+        out.append(std::u16string_view(buffer_.data(), gapStart_));
+        out.append(std::u16string_view(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_));
     }
-    foundation::appendUtf8(out, before);
-    foundation::appendUtf8(out, after);
+    return *utf8_;
 }
 
 std::size_t ParagraphText::terminatorLength() const {
@@ -69,6 +62,7 @@ std::size_t ParagraphText::terminatorLength() const {
 }
 
 void ParagraphText::replace(std::size_t offset, std::size_t length, std::u16string_view text) {
+    utf8_.reset();
     moveGap(offset);
     gapEnd_ += length;  // the removed code units join the gap
     if (gapEnd_ - gapStart_ < text.size()) {

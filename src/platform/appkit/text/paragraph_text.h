@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,9 @@ public:
     std::u16string_view all() const { return run(0, size()); }
     // Appends [from, from + length) without moving the gap.
     void appendTo(std::u16string& out, std::size_t from, std::size_t length) const;
-    // Appends the whole paragraph in UTF-8 without moving the gap.
-    void appendUtf8To(std::string& out) const;
+    // The paragraph in UTF-8, kept until the paragraph changes: a text asked for whole after
+    // each keystroke converts only the paragraph that changed.
+    const std::string& utf8() const;
     // Length of the paragraph break that ends it (0, 1 or 2).
     std::size_t terminatorLength() const;
 
@@ -41,6 +43,7 @@ private:
     mutable std::u16string buffer_;
     mutable std::size_t gapStart_ = 0;
     mutable std::size_t gapEnd_ = 0;
+    mutable std::unique_ptr<std::string> utf8_;
 };
 
 }  // namespace vlm::appkit

@@ -38,10 +38,13 @@ std::u16string TextStorage::string() const {
 }
 
 std::string TextStorage::utf8String() const {
-    std::string text;
-    text.reserve(length_);
+    std::size_t bytes = 0;
     for (const auto& block : paragraphs_.blocks())
-        for (const auto& paragraph : block.items) paragraph.appendUtf8To(text);
+        for (const auto& paragraph : block.items) bytes += paragraph.utf8().size();
+    std::string text;
+    text.reserve(bytes);
+    for (const auto& block : paragraphs_.blocks())
+        for (const auto& paragraph : block.items) text += paragraph.utf8();
     return text;
 }
 

@@ -30,8 +30,8 @@ public:
     TextStorage& operator=(const TextStorage&) = delete;
 
     std::u16string string() const;
-    // The whole text in UTF-8, converted straight from the paragraphs (one pass, no UTF-16
-    // copy of the text on the way).
+    // The whole text in UTF-8, joined from the paragraphs' own UTF-8, which each converts
+    // once and keeps until it changes (no UTF-16 copy of the text on the way).
     std::string utf8String() const;
     std::size_t length() const { return length_; }
     // The code units of a range; costs the size of the range plus the paragraphs before it
