@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <variant>
@@ -46,40 +47,46 @@ std::string json(const Value& v) {
     return out;
 }
 
-// Reads lines from a descriptor with one buffer, looking at each line's beginning only, so
-// that reading a long line costs about what copying it does.
+// Reads lines from a descriptor with one buffer that reads land in directly (nothing is
+// cleared or copied beyond moving a partial line to the front), looking at each line's
+// beginning only, so that reading a long line costs about what copying it does.
 class LineReader {
 public:
-    explicit LineReader(int fd) : fd_(fd) { buffer_.reserve(4 << 20); }
+    explicit LineReader(int fd) : fd_(fd), capacity_(4 << 20), data_(new char[capacity_]) {}
 
     // The next line, or false at the end.
     bool next(std::string_view& line) {
         for (;;) {
-            auto newline = buffer_.find('\n', scanFrom_);
-            if (newline != std::string::npos) {
-                line = std::string_view(buffer_).substr(start_, newline - start_);
-                start_ = scanFrom_ = newline + 1;
+            if (const void* newline = std::memchr(data_.get() + scanFrom_, '\n', end_ - scanFrom_)) {
+                std::size_t at = static_cast<std::size_t>(static_cast<const char*>(newline) - data_.get());
+                line = std::string_view(data_.get() + start_, at - start_);
+                start_ = scanFrom_ = at + 1;
                 return true;
             }
-            scanFrom_ = buffer_.size();
-            if (start_ > 0) {
-                buffer_.erase(0, start_);
+            scanFrom_ = end_;
+            if (start_ > 0) {  // keep only the partial line
+                std::memmove(data_.get(), data_.get() + start_, end_ - start_);
+                end_ -= start_;
                 scanFrom_ -= start_;
                 start_ = 0;
             }
-            std::size_t at = buffer_.size();
-            buffer_.resize(at + (1 << 20));
-            ssize_t n = ::read(fd_, buffer_.data() + at, 1 << 20);
-            buffer_.resize(at + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+            if (capacity_ - end_ < (1 << 20)) {
+                std::unique_ptr<char[]> grown(new char[capacity_ * 2]);
+                std::memcpy(grown.get(), data_.get(), end_);
+                data_ = std::move(grown);
+                capacity_ *= 2;
+            }
+            ssize_t n = ::read(fd_, data_.get() + end_, capacity_ - end_);
             if (n <= 0) return false;
+            end_ += static_cast<std::size_t>(n);
         }
     }
 
 private:
     int fd_;
-    std::string buffer_;
-    std::size_t start_ = 0;
-    std::size_t scanFrom_ = 0;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> data_;
+    std::size_t start_ = 0, scanFrom_ = 0, end_ = 0;
 };
 
 bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }

@@ -1,5 +1,6 @@
 #include "automation/channel.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,6 +80,9 @@ void Channel::start() {
     dispatch::MainQueue::shared().addTurnObserver([] { instance().checkSettle(); });
     // A driver that stops reading ends the run as the end of its input does, not with a signal.
     std::signal(SIGPIPE, SIG_IGN);
+    // Long answers (a picked file in Base64) cross in fewer, larger writes through a wider
+    // pipe; where standard output is no pipe, or the system refuses, nothing changes.
+    ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     Output::setReaderGoneHandler([] { dispatch::MainQueue::shared().async([] { instance().finish(); }); });
     self.reader_ = std::thread([] { instance().readLoop(); });
     self.reader_.detach();

@@ -59,7 +59,8 @@ public:
     std::size_t characterIndexForPoint(foundation::Point point, TextContainer& container);
     // Calls `body` with each line that meets the vertical band of `rect` (container
     // coordinates, y down), top down, until it answers false. Finding the first line costs
-    // O(log n) through the summary tree; each line after it costs its paragraph's layout.
+    // O(log n) through the summary tree; each line after it costs its paragraph's layout, or
+    // nothing in a long paragraph, which keeps its lines.
     void enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,
                                       const std::function<bool(const LineFragment&)>& body);
     // The lines of the paragraph that holds `characterIndex`, as a band of the container (y
