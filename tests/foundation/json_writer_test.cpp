@@ -49,3 +49,25 @@ TEST(JsonWriter, DeepNestingNeedsNoRecursion) {
     std::string out = written(v);
     EXPECT_EQ(out, std::string(2000, '[') + "1" + std::string(2000, ']'));
 }
+
+// In pieces, long strings that need no escaping stay in the value and are only pointed at;
+// put back together the pieces are the JSON text, and strings that need escaping or are short
+// are written into the text.
+TEST(JsonWriter, PiecesLeaveLongPlainStringsInPlace) {
+    const std::string plain(JsonPieces::kVerbatimLength, 'A');
+    const std::string escaped = plain + "\n";
+    const Value v(Dictionary{{"data", plain}, {"text", escaped}, {"short", "abc"}, {"more", Array{Value(plain)}}});
+    JsonPieces pieces;
+    appendJson(pieces, v);
+    ASSERT_EQ(pieces.verbatim.size(), 2u);
+    EXPECT_EQ(pieces.verbatim[0].content.data(), v["data"].asString().data());
+    std::string joined;
+    std::size_t at = 0;
+    for (const auto& piece : pieces.verbatim) {
+        joined.append(pieces.text, at, piece.at - at);
+        joined += piece.content;
+        at = piece.at;
+    }
+    joined.append(pieces.text, at);
+    EXPECT_EQ(joined, written(v));
+}

@@ -154,7 +154,50 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+namespace {
+
+// Whether a string is written as it is between its quotes: printable ASCII, no quote or
+// backslash.
+bool needsNoEscaping(std::string_view text) {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, sizeof w);
+        if (needsLook(w)) return false;
+    }
+    for (; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+// Writes a value's JSON into `out`, handing each string to `string` (which writes it).
+template <class WriteString>
+void writeJson(std::string& out, const Value& value, WriteString&& string);
+
+}  // namespace
+
 void appendJson(std::string& out, const Value& value) {
+    writeJson(out, value, [&](std::string_view text) { appendJsonString(out, text); });
+}
+
+void appendJson(JsonPieces& out, const Value& value) {
+    writeJson(out.text, value, [&](std::string_view text) {
+        if (text.size() < JsonPieces::kVerbatimLength || !needsNoEscaping(text)) {
+            appendJsonString(out.text, text);
+            return;
+        }
+        out.text += '"';
+        out.verbatim.push_back({out.text.size(), text});
+        out.text += '"';
+    });
+}
+
+namespace {
+
+template <class WriteString>
+void writeJson(std::string& out, const Value& value, WriteString&& string) {
     // The containers being written, each with the index of its next element.
     using Entries = decltype(std::declval<const Dictionary&>().begin());
     struct Frame {
@@ -171,7 +214,7 @@ void appendJson(std::string& out, const Value& value) {
                 case Value::Type::Bool: out += current->asBool() ? "true" : "false"; break;
                 case Value::Type::Int:
                 case Value::Type::Double: appendNumber(out, *current); break;
-                case Value::Type::String: appendJsonString(out, current->asString()); break;
+                case Value::Type::String: string(current->asString()); break;
                 case Value::Type::Array:
                     out += '[';
                     stack.push_back({current, 0, {}});
@@ -208,5 +251,7 @@ void appendJson(std::string& out, const Value& value) {
         }
     }
 }
+
+}  // namespace
 
 }  // namespace vlm::foundation

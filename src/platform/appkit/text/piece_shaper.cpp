@@ -2,6 +2,11 @@
 
 namespace vlm::appkit {
 
+PieceShaper::Cache& PieceShaper::threadCache() {
+    thread_local Cache cache;
+    return cache;
+}
+
 void PieceShaper::shapeInto(std::u16string_view piece, const FontFace& face, Shape& out) {
     face.shape(piece, advances_, out.clusterStarts);
     out.offsets.resize(piece.size() + 1);
@@ -15,15 +20,16 @@ const PieceShaper::Shape& PieceShaper::shape(std::u16string_view piece,
         shapeInto(piece, *face, scratch_);
         return scratch_;
     }
-    if (face != cacheFace_) {
-        cache_.clear();
-        cacheFace_ = face;
+    Cache& cache = threadCache();
+    if (face != cache.face) {
+        cache.shapes.clear();
+        cache.face = face;
     }
-    if (auto it = cache_.find(piece); it != cache_.end()) return it->second;
+    if (auto it = cache.shapes.find(piece); it != cache.shapes.end()) return it->second;
     // Starting over when full keeps the bound without bookkeeping per entry; the words of
     // the text being edited come back within a few lines.
-    if (cache_.size() >= kMaxCachedPieces) cache_.clear();
-    Shape& shape = cache_[std::u16string(piece)];
+    if (cache.shapes.size() >= kMaxCachedPieces) cache.shapes.clear();
+    Shape& shape = cache.shapes[std::u16string(piece)];
     shapeInto(piece, *face, shape);
     return shape;
 }

@@ -17,7 +17,8 @@ namespace vlm::appkit {
 // Shaping piece by piece keeps measurement local: the width of a line depends only on its
 // own text, so a paragraph can be broken again from any line without shaping what lies
 // before or after it. Short pieces (words with their spaces) repeat a lot, so their shapes
-// are kept in a bounded cache. One instance serves one thread.
+// are kept in a bounded cache that all shapers of a thread share. One instance serves one
+// thread.
 class PieceShaper {
 public:
     struct Shape {
@@ -28,7 +29,7 @@ public:
     };
 
     static constexpr std::size_t kMaxCachedLength = 64;
-    static constexpr std::size_t kMaxCachedPieces = 8192;
+    static constexpr std::size_t kMaxCachedPieces = 4096;
 
     // Valid until the next call.
     const Shape& shape(std::u16string_view piece, const std::shared_ptr<const FontFace>& face);
@@ -42,8 +43,12 @@ private:
         std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
     };
 
-    std::shared_ptr<const FontFace> cacheFace_;
-    std::unordered_map<std::u16string, Shape, PieceHash, std::equal_to<>> cache_;
+    struct Cache {
+        std::shared_ptr<const FontFace> face;
+        std::unordered_map<std::u16string, Shape, PieceHash, std::equal_to<>> shapes;
+    };
+    static Cache& threadCache();
+
     Shape scratch_;
     std::vector<std::int32_t> advances_;
 };
