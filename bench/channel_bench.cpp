@@ -6,8 +6,9 @@
 // - the host's peak resident memory while one ui.type of 10,000 characters goes into 1 MB,
 //   and while 2,000 pipelined key requests do;
 // - picking a 15 MiB attachment end to end (the call, the open panel, the choice, the Base64
-//   answer read back) next to the same pick in process. The sample lives in a private folder
-//   removed when the run ends.
+//   answer read back) next to the same pick in process, both repeated for two seconds so that
+//   each is measured with its memory warm. The sample lives in a private folder removed when
+//   the run ends.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -300,7 +301,7 @@ void BM_PickInProcess(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
 }
-BENCHMARK(BM_PickInProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickInProcess)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PickThroughChannel(benchmark::State& state) {
     const std::string& file = pickSample();
@@ -320,7 +321,7 @@ void BM_PickThroughChannel(benchmark::State& state) {
         if (answer.find("\"resolved\"") == std::string::npos) state.SkipWithError("pick failed");
     }
 }
-BENCHMARK(BM_PickThroughChannel)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickThroughChannel)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
