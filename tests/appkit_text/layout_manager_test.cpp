@@ -251,7 +251,7 @@ TEST(LayoutManagerTest, EditsInsideLongParagraphsMatchFreshLayout) {
     std::mt19937 rng(7);
     const std::u16string pieces[] = {u"word ", u"and ", u"a", u" ", u"   ", u"\t", u"\f", u"\v", u"-", u"(", u") ",
                                      u"\"", u"\u200B", u"\u00A0", u"e\u0301", u"\U0001F600", u"\xD800", u"x",
-                                     u"supercalifragilisticexpialidocious"};
+                                     u"supercalifragilisticexpialidocious", u"!", std::u16string(200, u' ')};
     auto randomText = [&](std::size_t pieceCount) {
         std::u16string s;
         for (std::size_t i = 0; i < pieceCount; ++i) s += pieces[rng() % std::size(pieces)];

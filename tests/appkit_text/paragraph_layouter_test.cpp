@@ -13,32 +13,55 @@ std::vector<ParagraphLine> linesIn(const LineTable& table) {
     return lines;
 }
 
-// Re-breaking after an edit may be given only the paragraph's beginning: when the lines do not
-// settle within it, it says so and changes nothing, and given the whole it finishes the job.
-TEST(ParagraphLayouterTest, RelayoutFromPartOfTheTextSaysWhenItNeedsMore) {
+// Re-breaking after an edit reads the text a little past the edit first; when the lines do
+// not settle there (a word added at the start pushes a word onto every following line), it
+// reads on, and either way it gives the lines of a fresh layout.
+TEST(ParagraphLayouterTest, RelayoutReadsOnWhenTheLinesDoNotSettleNearTheEdit) {
     ParagraphLayouter layouter;
     auto font = Font::systemFontOfSize(13);
     std::u16string text;
-    for (int i = 0; i < 200; ++i) text += u"some words ";
-    const auto lines = layouter.lines(text, *font, 150);
+    for (int i = 0; i < 400; ++i) text += u"some words ";
+    ASSERT_GT(text.size(), ParagraphLayouter::kRelayoutReach + 1000);
+    ParagraphText paragraph{std::u16string(text)};
+    LineTable kept(layouter.lines(text, *font, 150), text.size());
 
-    // A word added at the start pushes a word onto every following line: nothing settles.
-    std::u16string edited = u"more " + text;
-    const ParagraphEdit edit{0, 0, 5};
-    LineTable kept(lines, text.size());
-    EXPECT_FALSE(layouter.relayout(std::u16string_view(edited).substr(0, 300), edited.size(), *font, 150, kept, edit));
-    EXPECT_EQ(linesIn(kept), lines);
-    ASSERT_TRUE(layouter.relayout(edited, edited.size(), *font, 150, kept, edit));
-    EXPECT_EQ(linesIn(kept), layouter.lines(edited, *font, 150));
-    EXPECT_EQ(kept.textLength(), edited.size());
+    paragraph.replace(0, 0, u"more ");
+    layouter.relayout(paragraph, paragraph.size(), *font, 150, kept, ParagraphEdit{0, 0, 5});
+    EXPECT_EQ(linesIn(kept), layouter.lines(paragraph.all(), *font, 150));
+    EXPECT_EQ(kept.textLength(), paragraph.size());
 
-    // A letter added mid-line settles at once, well inside the part given.
-    std::u16string typed = text.substr(0, 1000) + u"x" + text.substr(1000);
-    kept = LineTable(lines, text.size());
-    ASSERT_TRUE(layouter.relayout(std::u16string_view(typed).substr(0, 1400), typed.size(), *font, 150, kept,
-                                  ParagraphEdit{1000, 1000, 1001}));
-    EXPECT_EQ(linesIn(kept), layouter.lines(typed, *font, 150));
-    EXPECT_EQ(kept.textLength(), typed.size());
+    paragraph.replace(1000, 0, u"x");  // settles at once
+    layouter.relayout(paragraph, paragraph.size(), *font, 150, kept, ParagraphEdit{1000, 1000, 1001});
+    EXPECT_EQ(linesIn(kept), layouter.lines(paragraph.all(), *font, 150));
+}
+
+// Long runs of spaces are passed over without being read, and give the lines they give when
+// read: between words, at the ends, after characters whose rules look across spaces, and
+// held inside a piece by a character that may not start a line.
+TEST(ParagraphLayouterTest, LongRunsOfSpacesBreakAsWhenReadOneByOne) {
+    ParagraphLayouter layouter;
+    auto font = Font::systemFontOfSize(13);
+    const std::u16string spaces(300, u' ');
+    const std::u16string texts[] = {
+        spaces,
+        u"word" + spaces + u"word",
+        spaces + u"e" + spaces,
+        u"(" + spaces + u"x",          // open punctuation: no break after it, spaces or not
+        u"\u201C" + spaces + u"(x",   // a quotation mark before spaces and an opening one
+        u"a" + spaces + u"!",         // '!' may not start a line: the spaces stay in the piece
+        u"\u2014" + spaces + u"\u2014",
+        u"\u200B" + spaces + u"b",
+        u"x\t" + spaces + u"\v" + spaces + u"y",
+    };
+    for (double width : {0.0, 40.0, 400.0}) {
+        for (const auto& text : texts) {
+            SCOPED_TRACE(std::to_string(text.size()) + " code units at width " + std::to_string(width));
+            ParagraphText paragraph{std::u16string(text)};
+            ASSERT_FALSE(paragraph.longSpaceRuns().empty());
+            EXPECT_EQ(layouter.lines(paragraph, paragraph.size(), *font, width),
+                      layouter.lines(std::u16string_view(text), *font, width));
+        }
+    }
 }
 
 TEST(ParagraphLayouterTest, EditsFollowedByEditsAmountToOneChange) {

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/text_encoding.h"
 
@@ -39,6 +40,47 @@ TEST(ParagraphTextTest, EditsAndReadsMatchAPlainString) {
         ASSERT_EQ(text[i], model[i]);
         if (step % 3 == 0) {
             ASSERT_EQ(text.run(from, count), model.substr(from, count));
+        }
+    }
+}
+
+std::vector<SpaceRun> longSpaceRunsOf(const std::u16string& text) {
+    std::vector<SpaceRun> runs;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t j = i;
+        while (j < text.size() && text[j] == u' ') ++j;
+        if (j - i >= ParagraphText::kLongSpaceRun) runs.push_back({i, j - i});
+        i = j > i ? j : i + 1;
+    }
+    return runs;
+}
+
+// The long runs of spaces follow every edit: runs cut, joined, grown, shrunk and moved.
+TEST(ParagraphTextTest, LongSpaceRunsFollowEdits) {
+    std::mt19937 rng(11);
+    auto piece = [&]() -> std::u16string {
+        switch (rng() % 4) {
+            case 0: return std::u16string(rng() % 300, u' ');
+            case 1: return u"word ";
+            case 2: return u" ";
+            default: return u"x";
+        }
+    };
+    std::u16string model;
+    for (int i = 0; i < 60; ++i) model += piece();
+    ParagraphText text{std::u16string(model)};
+    ASSERT_EQ(text.longSpaceRuns(), longSpaceRunsOf(model));
+    for (int step = 0; step < 3000; ++step) {
+        std::size_t offset = rng() % (model.size() + 1);
+        std::size_t length = std::min<std::size_t>(model.size() - offset, rng() % 3 == 0 ? rng() % 400 : rng() % 3);
+        std::u16string inserted;
+        for (int k = rng() % 3; k > 0; --k) inserted += piece();
+        text.replace(offset, length, inserted);
+        model.replace(offset, length, inserted);
+        ASSERT_EQ(text.longSpaceRuns(), longSpaceRunsOf(model)) << "step " << step;
+        if (model.size() > 20000) {
+            text.replace(0, 10000, u"");
+            model.erase(0, 10000);
         }
     }
 }

@@ -69,15 +69,12 @@ void LayoutManager::layOut(ParagraphLayout& item, const ParagraphText& text, std
         item.kept.reset();
         m = layouter().layout(text.run(0, length), font, lineWidth_);
     } else if (item.kept && item.kept->pending) {
-        const ParagraphEdit& edit = *item.kept->pending;
-        std::size_t reach = std::min(length, edit.newEnd + kRelayoutReach);
-        if (!layouter().relayout(text.run(0, reach), length, font, lineWidth_, item.kept->lines, edit))
-            layouter().relayout(text.run(0, length), length, font, lineWidth_, item.kept->lines, edit);
+        layouter().relayout(text, length, font, lineWidth_, item.kept->lines, *item.kept->pending);
         item.kept->pending.reset();
         m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     } else {
         item.kept = std::make_unique<KeptLines>();
-        item.kept->lines = LineTable(layouter().lines(text.run(0, length), font, lineWidth_), length);
+        item.kept->lines = LineTable(layouter().lines(text, length, font, lineWidth_), length);
         m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     }
     item.widestLine = m.widestLine;

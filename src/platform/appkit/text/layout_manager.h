@@ -77,9 +77,6 @@ private:
     // only the lines it moves; shorter ones are laid out again whole, which costs less than
     // keeping lines for every paragraph of a big text.
     static constexpr std::size_t kLongParagraph = 512;
-    // How much of a long paragraph past an edit is read first to re-break it: a few lines
-    // usually settle it; more is read only when they do not.
-    static constexpr std::size_t kRelayoutReach = 2048;
 
     struct KeptLines {
         LineTable lines;  // of the text before `pending`, if any

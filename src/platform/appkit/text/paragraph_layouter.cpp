@@ -37,7 +37,7 @@ ParagraphLayouter::ParagraphLayouter() {
 
 ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font& font, double lineWidth) {
     ParagraphMetrics m;
-    breakLines(text, text.size(), font, lineWidth, 0, [&](const ParagraphLine& line, std::size_t, bool) {
+    breakLines(CondensedText(text), font, lineWidth, [&](const ParagraphLine& line, std::size_t, bool) {
         ++m.lineCount;
         m.widestLine = std::max(m.widestLine, line.width);
         return true;
@@ -47,42 +47,66 @@ ParagraphMetrics ParagraphLayouter::layout(std::u16string_view text, const Font&
 
 std::vector<ParagraphLine> ParagraphLayouter::lines(std::u16string_view text, const Font& font, double lineWidth) {
     std::vector<ParagraphLine> out;
-    breakLines(text, text.size(), font, lineWidth, 0, [&](const ParagraphLine& line, std::size_t, bool) {
+    breakLines(CondensedText(text), font, lineWidth, [&](const ParagraphLine& line, std::size_t, bool) {
         out.push_back(line);
         return true;
     });
     return out;
 }
 
-bool ParagraphLayouter::relayout(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
+std::vector<ParagraphLine> ParagraphLayouter::lines(const ParagraphText& text, std::size_t length, const Font& font,
+                                                    double lineWidth) {
+    std::vector<ParagraphLine> out;
+    for (bool condense : {true, false}) {
+        out.clear();
+        Outcome outcome = breakLines(CondensedText(text, length, 0, length, condense), font, lineWidth,
+                                     [&](const ParagraphLine& line, std::size_t, bool) {
+                                         out.push_back(line);
+                                         return true;
+                                     });
+        if (outcome == Outcome::Done) break;
+    }
+    return out;
+}
+
+void ParagraphLayouter::relayout(const ParagraphText& text, std::size_t length, const Font& font, double lineWidth,
                                  LineTable& lines, const ParagraphEdit& edit) {
-    // The line holding the edit's start; the one before it too, since the edit may let that
-    // line take in what now begins the next. Breaking resumes at a break opportunity, so a
-    // line that starts with a cut sends it further back.
+    // Where a line ends depends on the piece after it, which may run on over lines cut from
+    // it: so breaking starts at the line before the one where the piece holding the edit's
+    // line began, and, since it resumes at a break opportunity, before any cut.
     std::size_t k = lines.lineHolding(edit.start);
+    while (k > 0 && lines.line(k).cut) --k;
     if (k > 0) --k;
     while (k > 0 && lines.line(k).cut) --k;
     const std::size_t from = k < lines.size() ? lines.line(k).start : 0;
 
     // Once a line starts at a break opportunity past the edit where an old line started, the
-    // rest is the old lines moved by the edit's length.
+    // rest is the old lines moved by the edit's length. Most edits settle within a few lines,
+    // so only that far is read at first, long runs of spaces standing as one.
     std::vector<ParagraphLine> fresh;
-    LineTable::Cursor old = lines.cursorAt(k);
     std::size_t resumeAt = lines.size(), resumeStart = length;
-    bool enough = breakLines(text, length, font, lineWidth, from,
-                             [&](const ParagraphLine& line, std::size_t nextStart, bool nextCut) {
-        fresh.push_back(line);
-        if (nextStart == std::string::npos || nextCut || nextStart < edit.newEnd) return true;
-        std::size_t oldStart = nextStart - edit.newEnd + edit.oldEnd;
-        while (!old.atEnd() && old.line().start < oldStart) old.next();
-        if (old.atEnd() || old.line().start != oldStart || old.line().cut) return true;
-        resumeAt = old.index();
-        resumeStart = nextStart;
-        return false;
-    });
-    if (!enough) return false;
+    std::size_t reach = edit.newEnd + kRelayoutReach;
+    for (bool condense = true;;) {
+        fresh.clear();
+        resumeAt = lines.size();
+        resumeStart = length;
+        LineTable::Cursor old = lines.cursorAt(k);
+        Outcome outcome = breakLines(CondensedText(text, length, from, reach, condense), font, lineWidth,
+                                     [&](const ParagraphLine& line, std::size_t nextStart, bool nextCut) {
+            fresh.push_back(line);
+            if (nextStart == std::string::npos || nextCut || nextStart < edit.newEnd) return true;
+            std::size_t oldStart = nextStart - edit.newEnd + edit.oldEnd;
+            while (!old.atEnd() && old.line().start < oldStart) old.next();
+            if (old.atEnd() || old.line().start != oldStart || old.line().cut) return true;
+            resumeAt = old.index();
+            resumeStart = nextStart;
+            return false;
+        });
+        if (outcome == Outcome::Done) break;
+        if (outcome == Outcome::NeedsPlain) condense = false;
+        reach = length;
+    }
     lines.replace(k, resumeAt - k, fresh, resumeStart);
-    return true;
 }
 
 std::size_t ParagraphLayouter::characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font,
@@ -107,37 +131,57 @@ std::size_t ParagraphLayouter::characterIndexInLine(std::u16string_view line, st
 }
 
 template <class OnLine>
-bool ParagraphLayouter::breakLines(std::u16string_view text, std::size_t length, const Font& font, double lineWidth,
-                                   std::size_t from, OnLine&& onLine) {
+ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& condensed, const Font& font,
+                                                         double lineWidth, OnLine&& onLine) {
+    const std::u16string_view text = condensed.view();
     const std::size_t n = text.size();
-    const bool partial = n < length;
+    const bool partial = !condensed.complete();
+    const auto& face = font.sharedFace();
     const double scale = font.scale();
     auto fits = [&](std::int64_t units) { return static_cast<double>(units) * scale <= lineWidth; };
 
     // The line being filled: where it starts, the width from its start to the end of the text
     // taken so far, and the width of its content without hanging white space.
-    std::size_t lineStart = from;
+    std::size_t lineStart = 0;
     bool lineCut = false;
     std::int64_t run = 0;
     std::int64_t contentWidth = 0;
+    Outcome outcome = Outcome::Done;
     bool stopped = false;
     auto endLine = [&](std::int64_t width, std::size_t nextStart, bool nextCut) {
-        stopped = !onLine(ParagraphLine{lineStart, static_cast<double>(width) * scale, lineCut}, nextStart, nextCut);
+        std::size_t next = nextStart == std::string::npos ? nextStart : condensed.original(nextStart);
+        ParagraphLine line{condensed.original(lineStart), static_cast<double>(width) * scale, lineCut};
+        stopped = !onLine(line, next, nextCut);
         lineStart = nextStart;
         lineCut = nextCut;
         run = 0;
         contentWidth = 0;
+    };
+    // Hanging white space, space by space; a condensed run counts all its spaces.
+    auto hangingWidth = [&](std::size_t from, std::size_t to) {
+        std::int64_t width = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            std::int64_t advance = shaper_.advanceOf(text[i], face);
+            width += text[i] == u' ' ? advance * static_cast<std::int64_t>(condensed.spacesAt(i)) : advance;
+        }
+        return width;
     };
 
     // Adds the piece [start, end) between two break opportunities to the current line.
     auto addPiece = [&](std::size_t start, std::size_t end) {
         std::size_t contentEnd = end;
         while (contentEnd > start && hangs(text[contentEnd - 1])) --contentEnd;
+        const std::int64_t hanging = hangingWidth(contentEnd, end);
         if (contentEnd == start) {  // white space only: it hangs unless content follows
-            run += shaper_.shape(text.substr(start, end - start), font.sharedFace()).offsets.back();
+            run += hanging;
             return;
         }
-        const PieceShaper::Shape& shape = shaper_.shape(text.substr(start, end - start), font.sharedFace());
+        if (condensed.condensesIn(start, contentEnd)) {  // spaces held inside a piece are measured as they are
+            outcome = Outcome::NeedsPlain;
+            stopped = true;
+            return;
+        }
+        const PieceShaper::Shape& shape = shaper_.shape(text.substr(start, contentEnd - start), face);
         auto at = [&](std::size_t i) { return shape.offsets[i - start]; };  // pen position in the piece
         auto nextCluster = [&](std::size_t i) {
             do ++i;
@@ -164,37 +208,37 @@ bool ParagraphLayouter::breakLines(std::u16string_view text, std::size_t length,
             run = -at(cut);
         }
         contentWidth = run + at(contentEnd);
-        run += at(end);
+        run += at(contentEnd) + hanging;
     };
 
-    if (from < n) {
+    if (n > 0) {
         UErrorCode status = U_ZERO_ERROR;
         UText utext = UTEXT_INITIALIZER;
-        utext_openUChars(&utext, text.data() + from, static_cast<int64_t>(n - from), &status);
+        utext_openUChars(&utext, text.data(), static_cast<int64_t>(n), &status);
         UTextCloser closer{&utext};
         breaker_->setText(&utext, status);
-        std::size_t pieceStart = from;
+        std::size_t pieceStart = 0;
         if (U_SUCCESS(status)) {
             for (int32_t b = breaker_->next(); b != icu::BreakIterator::DONE; b = breaker_->next()) {
-                std::size_t end = from + static_cast<std::size_t>(b);
-                if (partial && end + kBreakLookahead > n) return false;
+                std::size_t end = static_cast<std::size_t>(b);
+                if (partial && end + kBreakLookahead > n) return Outcome::RanOut;
                 addPiece(pieceStart, end);
-                if (stopped) return true;
+                if (stopped) return outcome;
                 pieceStart = end;
                 int32_t rule = breaker_->getRuleStatus();
                 if (end < n && rule >= UBRK_LINE_HARD && rule < UBRK_LINE_HARD_LIMIT) {
                     endLine(contentWidth, end, false);
-                    if (stopped) return true;
+                    if (stopped) return outcome;
                 }
             }
         }
-        if (partial) return false;
+        if (partial) return Outcome::RanOut;
         if (pieceStart < n) addPiece(pieceStart, n);  // only if the break rules failed
-        if (stopped) return true;
+        if (stopped) return outcome;
     }
-    if (partial) return false;
+    if (partial) return Outcome::RanOut;
     endLine(contentWidth, std::string::npos, false);
-    return true;
+    return Outcome::Done;
 }
 
 }  // namespace vlm::appkit

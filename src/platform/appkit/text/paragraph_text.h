@@ -4,8 +4,17 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vlm::appkit {
+
+// A maximal run of spaces (U+0020).
+struct SpaceRun {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return start + length; }
+    friend bool operator==(const SpaceRun&, const SpaceRun&) = default;
+};
 
 // The code units of one paragraph, kept around a gap that follows the last edit, so that
 // typing in a long paragraph moves only the code units between two edits instead of
@@ -14,7 +23,9 @@ namespace vlm::appkit {
 class ParagraphText {
 public:
     ParagraphText() = default;
-    explicit ParagraphText(std::u16string text) : buffer_(std::move(text)), gapStart_(buffer_.size()), gapEnd_(gapStart_) {}
+    explicit ParagraphText(std::u16string text);
+    ParagraphText(ParagraphText&&) noexcept = default;
+    ParagraphText& operator=(ParagraphText&&) noexcept = default;
 
     std::size_t size() const { return buffer_.size() - (gapEnd_ - gapStart_); }
     bool empty() const { return size() == 0; }
@@ -36,14 +47,24 @@ public:
     // Replaces [offset, offset + length) with `text` (offset + length <= size()).
     void replace(std::size_t offset, std::size_t length, std::u16string_view text);
 
+    // The runs of spaces at least this long are known without reading them, so that line
+    // breaking can pass over them: an edit keeps the list at the cost of the edit.
+    static constexpr std::size_t kLongSpaceRun = 128;
+    // In order.
+    const std::vector<SpaceRun>& longSpaceRuns() const;
+
 private:
     void moveGap(std::size_t to) const;
+    void findLongSpaceRuns();
+    // Brings the runs up to date before `text` replaces [offset, offset + length).
+    void followLongSpaceRuns(std::size_t offset, std::size_t length, std::u16string_view text);
 
     // The gap's code units are unused; the text is buffer_[0, gapStart_) + buffer_[gapEnd_, end).
     mutable std::u16string buffer_;
     mutable std::size_t gapStart_ = 0;
     mutable std::size_t gapEnd_ = 0;
     mutable std::unique_ptr<std::string> utf8_;
+    std::unique_ptr<std::vector<SpaceRun>> spaceRuns_;  // null when there are none
 };
 
 }  // namespace vlm::appkit

@@ -2,9 +2,21 @@
 
 namespace vlm::appkit {
 
-PieceShaper::Cache& PieceShaper::threadCache() {
+PieceShaper::Cache& PieceShaper::threadCache(const std::shared_ptr<const FontFace>& face) {
     thread_local Cache cache;
+    if (face != cache.face) {
+        cache.shapes.clear();
+        cache.advances.clear();
+        cache.face = face;
+    }
     return cache;
+}
+
+std::int64_t PieceShaper::advanceOf(char16_t c, const std::shared_ptr<const FontFace>& face) {
+    Cache& cache = threadCache(face);
+    if (auto it = cache.advances.find(c); it != cache.advances.end()) return it->second;
+    shapeInto(std::u16string_view(&c, 1), *face, scratch_);
+    return cache.advances[c] = scratch_.offsets.back();
 }
 
 void PieceShaper::shapeInto(std::u16string_view piece, const FontFace& face, Shape& out) {
@@ -20,11 +32,7 @@ const PieceShaper::Shape& PieceShaper::shape(std::u16string_view piece,
         shapeInto(piece, *face, scratch_);
         return scratch_;
     }
-    Cache& cache = threadCache();
-    if (face != cache.face) {
-        cache.shapes.clear();
-        cache.face = face;
-    }
+    Cache& cache = threadCache(face);
     if (auto it = cache.shapes.find(piece); it != cache.shapes.end()) return it->second;
     // Starting over when full keeps the bound without bookkeeping per entry; the words of
     // the text being edited come back within a few lines.

@@ -33,6 +33,9 @@ public:
 
     // Valid until the next call.
     const Shape& shape(std::u16string_view piece, const std::shared_ptr<const FontFace>& face);
+    // The advance of one code unit shaped alone, in font units (white space that hangs is
+    // measured so, which lets a run of spaces be measured without reading it).
+    std::int64_t advanceOf(char16_t c, const std::shared_ptr<const FontFace>& face);
 
 private:
     void shapeInto(std::u16string_view piece, const FontFace& face, Shape& out);
@@ -46,8 +49,10 @@ private:
     struct Cache {
         std::shared_ptr<const FontFace> face;
         std::unordered_map<std::u16string, Shape, PieceHash, std::equal_to<>> shapes;
+        std::unordered_map<char16_t, std::int64_t> advances;
     };
-    static Cache& threadCache();
+    // The cache of a thread, for `face`.
+    static Cache& threadCache(const std::shared_ptr<const FontFace>& face);
 
     Shape scratch_;
     std::vector<std::int32_t> advances_;
