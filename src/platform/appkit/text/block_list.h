@@ -109,6 +109,20 @@ public:
         updateLeaf(block);
     }
 
+    // Lets `f(T&)` change one item (index < size()). A Summary that can tell its block's new
+    // summary from the item's old and new ones (`static bool follow(Summary& block, const
+    // Summary& before, const Summary& after)`, false when it cannot) spares summing the block
+    // again.
+    template <class F>
+    void modifyItem(std::size_t index, F&& f) {
+        Position p = locate(index);
+        Block& block = blocks_[p.block];
+        Summary before = Summary::of(block.items[p.offset]);
+        f(block.items[p.offset]);
+        if (!Summary::follow(block.summary, before, Summary::of(block.items[p.offset]))) summarize(block);
+        updateLeaf(p.block);
+    }
+
     // Replaces `count` items starting at `first` (first + count <= size()) with `items`.
     void replace(std::size_t first, std::size_t count, std::vector<T> items) {
         // Items replaced one for one are overwritten in place: a typed character keeps the

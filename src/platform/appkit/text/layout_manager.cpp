@@ -19,6 +19,15 @@ LayoutManager::Summary& LayoutManager::Summary::operator+=(const Summary& o) {
     return *this;
 }
 
+bool LayoutManager::Summary::follow(Summary& block, const Summary& before, const Summary& after) {
+    // The widest line may have been the one that got narrower: only then is the block summed again.
+    if (after.widestLine < before.widestLine && before.widestLine >= block.widestLine) return false;
+    block.lineCount = block.lineCount - before.lineCount + after.lineCount;
+    block.invalid = block.invalid - before.invalid + after.invalid;
+    block.widestLine = std::max(block.widestLine, after.widestLine);
+    return true;
+}
+
 LayoutManager::LayoutManager() = default;
 LayoutManager::~LayoutManager() = default;
 
@@ -46,9 +55,7 @@ void LayoutManager::textStorageEdited(std::size_t firstParagraph, std::size_t re
 }
 
 void LayoutManager::textStorageEditedInParagraph(std::size_t paragraph, const ParagraphEdit& edit) {
-    auto at = paragraphs_.locate(paragraph);
-    paragraphs_.modifyBlock(at.block, [&](std::vector<ParagraphLayout>& items) {
-        ParagraphLayout& p = items[at.offset];
+    paragraphs_.modifyItem(paragraph, [&](ParagraphLayout& p) {
         p.valid = false;
         if (p.kept) p.kept->pending = p.kept->pending ? p.kept->pending->followedBy(edit) : edit;
     });
@@ -138,6 +145,16 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
         auto found = paragraphs_.find([](const Summary& s) { return s.invalid > 0; });
         if (found.block >= paragraphs_.blocks().size()) break;
         std::size_t first = found.itemsBefore;
+        const auto& block = paragraphs_.blocks()[found.block];
+        if (block.summary.invalid == 1) {  // a keystroke's usual case: one paragraph, the block's summary followed
+            std::size_t k = 0;
+            while (block.items[k].valid) ++k;
+            const ParagraphText& text = storage_->paragraphAtIndex(first + k);
+            paragraphs_.modifyItem(first + k, [&](ParagraphLayout& item) {
+                layOut(item, text, text.size() - text.terminatorLength(), font);
+            });
+            continue;
+        }
         paragraphs_.modifyBlock(found.block, [&](std::vector<ParagraphLayout>& items) {
             for (std::size_t k = 0; k < items.size(); ++k) {
                 if (items[k].valid) continue;

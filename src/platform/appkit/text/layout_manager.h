@@ -94,6 +94,7 @@ private:
         std::size_t invalid = 0;
         static Summary of(const ParagraphLayout& p);
         Summary& operator+=(const Summary& o);
+        static bool follow(Summary& block, const Summary& before, const Summary& after);
     };
 
     void attachToTextStorage(TextStorage* storage);

@@ -160,10 +160,7 @@ bool TextStorage::editInsideParagraph(std::size_t paragraph, std::size_t paragra
     }
 
     const std::size_t offset = location - paragraphStart;
-    auto at = paragraphs_.locate(paragraph);
-    paragraphs_.modifyBlock(at.block, [&](std::vector<ParagraphText>& items) {
-        items[at.offset].replace(offset, length, text);
-    });
+    paragraphs_.modifyItem(paragraph, [&](ParagraphText& p) { p.replace(offset, length, text); });
     length_ = length_ - length + text.size();
     for (auto& manager : layoutManagers_)
         manager->textStorageEditedInParagraph(paragraph, {offset, offset + length, offset + text.size()});

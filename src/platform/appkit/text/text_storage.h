@@ -86,6 +86,10 @@ private:
             length += o.length;
             return *this;
         }
+        static bool follow(LengthSummary& block, const LengthSummary& before, const LengthSummary& after) {
+            block.length = block.length - before.length + after.length;
+            return true;
+        }
     };
 
     void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
