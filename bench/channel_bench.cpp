@@ -22,10 +22,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "controls/MacAttachmentPicker.h"
 #include "platform/foundation/json.h"
@@ -156,6 +158,16 @@ public:
             if (startsWith(line, prefix)) return std::string(line.substr(0, 4096));
         }
         return {};
+    }
+    // Reads until each of `ids` is answered; the beginning of each answer by its id.
+    std::map<std::int64_t, std::string> waitForAll(const std::vector<std::int64_t>& ids) {
+        std::map<std::int64_t, std::string> answers;
+        std::string_view line;
+        while (answers.size() < ids.size() && reader_->next(line)) {
+            for (std::int64_t id : ids)
+                if (startsWith(line, "{\"id\":" + std::to_string(id) + ",")) answers[id] = std::string(line.substr(0, 4096));
+        }
+        return answers;
     }
     std::int64_t nextId() const { return nextId_; }
     std::string request(const std::string& op, Dictionary params) { return waitFor(sendRequest(op, std::move(params))); }
@@ -316,9 +328,10 @@ void BM_PickThroughChannel(benchmark::State& state) {
             if (panels && (*panels)["result"].isArray() && !(*panels)["result"].asArray().empty())
                 panel = (*panels)["result"].asArray().back()["id"].asInt();
         }
-        host.request("ui.openPanel.choose", {{"panel", panel}, {"path", file}});
-        std::string answer = host.waitFor(call);
-        if (answer.find("\"resolved\"") == std::string::npos) state.SkipWithError("pick failed");
+        // The pick's answer may come before the choice's own: read until both are in.
+        std::int64_t choose = host.sendRequest("ui.openPanel.choose", {{"panel", panel}, {"path", file}});
+        auto answers = host.waitForAll({call, choose});
+        if (answers[call].find("\"resolved\"") == std::string::npos) state.SkipWithError("pick failed");
     }
 }
 BENCHMARK(BM_PickThroughChannel)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
