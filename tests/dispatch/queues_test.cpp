@@ -87,14 +87,21 @@ TEST(Queues, StoppingAQueueRunsWhatItHoldsThenDropsWhatComesLater) {
     EXPECT_TRUE(settle(std::chrono::seconds(1)));
     EXPECT_EQ(ran, 100);
 
-    // Stopped by one of its own tasks: what was queued before still runs, nothing after.
+    // Stopped by one of its own tasks: what was queued before still runs, nothing after, and
+    // settling waits for it (a slow task left behind the stop).
     auto selfStopping = SerialQueue::create("self-stopping");
-    selfStopping->async([&ran, q = selfStopping.get()] {
+    std::atomic<bool> stopped{false};
+    selfStopping->async([&ran, &stopped, q = selfStopping.get()] {
         q->stop();
         q->async([&ran] { ran += 1000; });
         ++ran;
+        stopped = true;
     });
-    selfStopping->async([&] { ++ran; });
+    selfStopping->async([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ++ran;
+    });
+    while (!stopped) std::this_thread::yield();
     EXPECT_TRUE(settle(std::chrono::seconds(5)));
     EXPECT_EQ(ran, 102);
     selfStopping.reset();

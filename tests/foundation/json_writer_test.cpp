@@ -56,7 +56,10 @@ TEST(JsonWriter, DeepNestingNeedsNoRecursion) {
 TEST(JsonWriter, PiecesLeaveLongPlainStringsInPlace) {
     const std::string plain(JsonPieces::kVerbatimLength, 'A');
     const std::string escaped = plain + "\n";
-    const Value v(Dictionary{{"data", plain}, {"text", escaped}, {"short", "abc"}, {"more", Array{Value(plain)}}});
+    std::string quoted = plain;
+    quoted[1000] = '"';
+    const Value v(Dictionary{{"data", plain}, {"text", escaped}, {"quoted", quoted}, {"short", "abc"},
+                             {"more", Array{Value(plain)}}});
     JsonPieces pieces;
     appendJson(pieces, v);
     ASSERT_EQ(pieces.verbatim.size(), 2u);

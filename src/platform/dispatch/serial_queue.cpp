@@ -8,17 +8,22 @@
 
 namespace vlm::dispatch {
 
-namespace {
-struct Registry {
+// The states of the queues whose threads are still working.
+struct SerialQueue::Registry {
     std::mutex mutex;
-    std::vector<SerialQueue*> queues;
+    std::vector<std::shared_ptr<State>> states;
 };
+
 // Never destroyed: a queue may be stopped or destroyed while the process exits.
-Registry& registry() {
-    static Registry* r = new Registry;
+SerialQueue::Registry& SerialQueue::registry() {
+    static auto* r = new Registry;
     return *r;
 }
-}  // namespace
+
+bool SerialQueue::State::idle() {
+    std::lock_guard lock(mutex);
+    return tasks.empty() && !running;
+}
 
 std::shared_ptr<SerialQueue> SerialQueue::create(std::string name) {
     return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(name)));
@@ -26,8 +31,9 @@ std::shared_ptr<SerialQueue> SerialQueue::create(std::string name) {
 
 SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {
     {
-        std::lock_guard lock(registry().mutex);
-        registry().queues.push_back(this);
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        r.states.push_back(state_);
     }
     thread_ = std::thread([state = state_] { loop(state); });
 }
@@ -35,10 +41,6 @@ SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std:
 SerialQueue::~SerialQueue() { stop(); }
 
 void SerialQueue::stop() {
-    {
-        std::lock_guard lock(registry().mutex);
-        std::erase(registry().queues, this);
-    }
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
@@ -62,16 +64,14 @@ void SerialQueue::async(Task task) {
     Activity::bump();
 }
 
-bool SerialQueue::isIdle() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->tasks.empty() && !state_->running;
-}
+bool SerialQueue::isIdle() const { return state_->idle(); }
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 bool SerialQueue::allIdle() {
-    std::lock_guard lock(registry().mutex);
-    return std::all_of(registry().queues.begin(), registry().queues.end(), [](SerialQueue* q) { return q->isIdle(); });
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return std::all_of(r.states.begin(), r.states.end(), [](const auto& state) { return state->idle(); });
 }
 
 void SerialQueue::loop(const std::shared_ptr<State>& state) {
@@ -80,7 +80,13 @@ void SerialQueue::loop(const std::shared_ptr<State>& state) {
         {
             std::unique_lock lock(state->mutex);
             state->wakeup.wait(lock, [&] { return !state->tasks.empty() || state->stopping; });
-            if (state->tasks.empty()) return;  // stopping with nothing left
+            if (state->tasks.empty()) {  // stopping with nothing left
+                lock.unlock();
+                auto& r = registry();
+                std::lock_guard registered(r.mutex);
+                std::erase(r.states, state);
+                return;
+            }
             task = std::move(state->tasks.front());
             state->tasks.pop_front();
             state->running = true;

@@ -28,7 +28,8 @@ public:
     bool isCurrent() const;
     const std::string& name() const { return name_; }
 
-    // Every live serial queue is idle.
+    // Every serial queue whose thread is still working is idle (a queue stopped by one of
+    // its own tasks counts until it has run what it held).
     static bool allIdle();
 
 private:
@@ -40,7 +41,11 @@ private:
         std::deque<Task> tasks;
         bool running = false;
         bool stopping = false;
+        bool idle();
     };
+
+    struct Registry;
+    static Registry& registry();
 
     explicit SerialQueue(std::string name);
     static void loop(const std::shared_ptr<State>& state);
