@@ -90,8 +90,9 @@ TEST(Queues, StoppingAQueueRunsWhatItHoldsThenDropsWhatComesLater) {
     // Stopped by one of its own tasks: what was queued before still runs, nothing after, and
     // settling waits for it (a slow task left behind the stop).
     auto selfStopping = SerialQueue::create("self-stopping");
-    std::atomic<bool> stopped{false};
-    selfStopping->async([&ran, &stopped, q = selfStopping.get()] {
+    std::atomic<bool> queued{false}, stopped{false};
+    selfStopping->async([&ran, &queued, &stopped, q = selfStopping.get()] {
+        while (!queued) std::this_thread::yield();  // the next task is in before the stop
         q->stop();
         q->async([&ran] { ran += 1000; });
         ++ran;
@@ -101,6 +102,7 @@ TEST(Queues, StoppingAQueueRunsWhatItHoldsThenDropsWhatComesLater) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ++ran;
     });
+    queued = true;
     while (!stopped) std::this_thread::yield();
     EXPECT_TRUE(settle(std::chrono::seconds(5)));
     EXPECT_EQ(ran, 102);
