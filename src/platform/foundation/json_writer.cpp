@@ -159,17 +159,16 @@ namespace {
 // Whether a string is written as it is between its quotes: printable ASCII, no quote or
 // backslash.
 bool needsNoEscaping(std::string_view text) {
-    auto bad = [](unsigned char c) { return (c < 0x20) | (c >= 0x80) | (c == '"') | (c == '\\'); };
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t i = 0;
-    // Blocks without an early exit inside, which the compiler turns into vector compares.
-    for (; i + 64 <= text.size(); i += 64) {
-        bool any = false;
-        for (std::size_t k = 0; k < 64; ++k) any |= bad(p[i + k]);
-        if (any) return false;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, sizeof w);
+        if (needsLook(w)) return false;
     }
-    for (; i < text.size(); ++i)
-        if (bad(p[i])) return false;
+    for (; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    }
     return true;
 }
 
