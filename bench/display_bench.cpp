@@ -77,24 +77,22 @@ double keystrokeMicros(benchmark::State& state, std::size_t size, Session& s) {
 
 double smallText = -1, largeText = -1;
 
-void BM_KeystrokeToScreen_1KB(benchmark::State& state) {
+// Keystrokes into a text of `size` in a host of its own; `micros` gets the mean, or stays
+// negative without Xvfb.
+void keystrokesToScreen(benchmark::State& state, std::size_t size, double& micros) {
     Session s;
     if (!s.start()) {
         state.SkipWithError("Xvfb is not installed");
         return;
     }
-    smallText = keystrokeMicros(state, 1 << 10, s);
+    micros = keystrokeMicros(state, size, s);
     s.host->closeAndWait();
 }
 
+void BM_KeystrokeToScreen_1KB(benchmark::State& state) { keystrokesToScreen(state, 1 << 10, smallText); }
+
 void BM_KeystrokeToScreen_1MB(benchmark::State& state) {
-    Session s;
-    if (!s.start()) {
-        state.SkipWithError("Xvfb is not installed");
-        return;
-    }
-    largeText = keystrokeMicros(state, 1 << 20, s);
-    s.host->closeAndWait();
+    keystrokesToScreen(state, 1 << 20, largeText);
     if (smallText > 0 && largeText > 0) {
         state.counters["ratio_1MB_to_1KB"] = largeText / smallText;
         std::printf("keystroke to screen: 1 KB %.0f us, 1 MB %.0f us, ratio %.2f (goal <= 1.5)\n", smallText, largeText,

@@ -75,13 +75,14 @@ void LayoutManager::layOut(ParagraphLayout& item, const ParagraphText& text, std
     if (length < kLongParagraph) {
         item.kept.reset();
         m = layouter().layout(text.run(0, length), font, lineWidth_);
-    } else if (item.kept && item.kept->pending) {
-        layouter().relayout(text, length, font, lineWidth_, item.kept->lines, *item.kept->pending);
-        item.kept->pending.reset();
-        m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     } else {
-        item.kept = std::make_unique<KeptLines>();
-        item.kept->lines = LineTable(layouter().lines(text, length, font, lineWidth_), length);
+        if (item.kept && item.kept->pending) {
+            layouter().relayout(text, length, font, lineWidth_, item.kept->lines, *item.kept->pending);
+            item.kept->pending.reset();
+        } else {
+            item.kept = std::make_unique<KeptLines>();
+            item.kept->lines = LineTable(layouter().lines(text, length, font, lineWidth_), length);
+        }
         m = {static_cast<std::uint32_t>(item.kept->lines.size()), item.kept->lines.widest()};
     }
     item.widestLine = m.widestLine;
@@ -151,7 +152,7 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
             while (block.items[k].valid) ++k;
             const ParagraphText& text = storage_->paragraphAtIndex(first + k);
             paragraphs_.modifyItem(first + k, [&](ParagraphLayout& item) {
-                layOut(item, text, text.size() - text.terminatorLength(), font);
+                layOut(item, text, text.contentLength(), font);
             });
             continue;
         }
@@ -159,7 +160,7 @@ void LayoutManager::ensureLayoutForTextContainer(TextContainer& container) {
             for (std::size_t k = 0; k < items.size(); ++k) {
                 if (items[k].valid) continue;
                 const ParagraphText& text = storage_->paragraphAtIndex(first + k);
-                layOut(items[k], text, text.size() - text.terminatorLength(), font);
+                layOut(items[k], text, text.contentLength(), font);
             }
         });
     }
@@ -215,7 +216,7 @@ std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextC
     }
     std::size_t start = storage_->paragraphStart(paragraph);
     const ParagraphText& text = storage_->paragraphAtIndex(paragraph);
-    const std::size_t length = text.size() - text.terminatorLength();
+    const std::size_t length = text.contentLength();
     const double x = point.x - container.effectiveLineFragmentPadding();
     std::size_t index = start;
     forEachLine(paragraph, text, length, static_cast<std::size_t>(line), font,
@@ -252,7 +253,7 @@ void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, found
     std::size_t paragraphStart = storage_->paragraphStart(paragraph);
     for (; paragraph < storage_->paragraphCount(); ++paragraph) {
         const ParagraphText& full = storage_->paragraphAtIndex(paragraph);
-        bool more = forEachLine(paragraph, full, full.size() - full.terminatorLength(),
+        bool more = forEachLine(paragraph, full, full.contentLength(),
                                 static_cast<std::size_t>(line - paragraphFirstLine), font,
                                 [&](std::size_t start, std::size_t end, bool last) {
                                     double y = static_cast<double>(line) * lineHeight;

@@ -84,7 +84,7 @@ void ParagraphLayouter::relayout(const ParagraphText& text, std::size_t length, 
     // rest is the old lines moved by the edit's length. Most edits settle within a few lines,
     // so only that far is read at first, long runs of spaces standing as one.
     std::vector<ParagraphLine> fresh;
-    std::size_t resumeAt = lines.size(), resumeStart = length;
+    std::size_t resumeAt = 0, resumeStart = 0;
     std::size_t reach = edit.newEnd + kRelayoutReach;
     for (bool condense = true;;) {
         fresh.clear();

@@ -43,6 +43,10 @@ public:
     const std::string& utf8() const;
     // Length of the paragraph break that ends it (0, 1 or 2).
     std::size_t terminatorLength() const;
+    // Its code units without that break.
+    std::size_t contentLength() const { return size() - terminatorLength(); }
+    // Whether it ends with a CR that is not followed by LF in it (so an LF after it would join).
+    bool endsWithLoneCarriageReturn() const { return !empty() && (*this)[size() - 1] == u'\r'; }
 
     // Replaces [offset, offset + length) with `text` (offset + length <= size()).
     void replace(std::size_t offset, std::size_t length, std::u16string_view text);

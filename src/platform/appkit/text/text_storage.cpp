@@ -128,7 +128,7 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
     std::size_t regionFirst = first;
     if (first > 0) {
         const ParagraphText& previous = paragraphs_[first - 1];
-        if (previous[previous.size() - 1] == u'\r') {
+        if (previous.endsWithLoneCarriageReturn()) {
             regionFirst = first - 1;
             previous.appendTo(region, 0, previous.size());
         }
@@ -150,14 +150,12 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
 bool TextStorage::editInsideParagraph(std::size_t paragraph, std::size_t paragraphStart, std::size_t location,
                                       std::size_t length, std::u16string_view text) {
     const ParagraphText& current = paragraphs_[paragraph];
-    std::size_t contentEnd = paragraphStart + current.size() - current.terminatorLength();
+    std::size_t contentEnd = paragraphStart + current.contentLength();
     if (location + length > contentEnd) return false;  // the break changes
     if (std::any_of(text.begin(), text.end(), isParagraphBreak)) return false;
     // Emptying the start of a paragraph that follows a lone CR may let it join that CR.
-    if (location == paragraphStart && paragraph > 0) {
-        const ParagraphText& previous = paragraphs_[paragraph - 1];
-        if (previous[previous.size() - 1] == u'\r') return false;
-    }
+    if (location == paragraphStart && paragraph > 0 && paragraphs_[paragraph - 1].endsWithLoneCarriageReturn())
+        return false;
 
     const std::size_t offset = location - paragraphStart;
     paragraphs_.modifyItem(paragraph, [&](ParagraphText& p) { p.replace(offset, length, text); });
