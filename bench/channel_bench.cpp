@@ -7,8 +7,9 @@
 //   and while 2,000 pipelined key requests do;
 // - picking a 15 MiB attachment end to end (the call, the open panel, the choice, the Base64
 //   answer read back) next to the same pick in process, both repeated for two seconds so that
-//   each is measured with its memory warm. The sample lives in a private folder removed when
-//   the run ends.
+//   each is measured with its memory warm, and next to the floor of any pick answered through
+//   a pipe: the pick in process with its answer line through a pipe, no host in between. The
+//   sample lives in a private folder removed when the run ends.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 
 #include "controls/MacAttachmentPicker.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/json_line.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/foundation/value.h"
@@ -220,7 +222,8 @@ void BM_ChannelKeystroke(benchmark::State& state) {
 BENCHMARK(BM_ChannelKeystroke)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same two change event lines (the text as the host holds it after the
-// keystroke), serialised and written to a pipe by another thread, read by the same reader.
+// keystroke), serialised and written to a pipe as the host writes them, by another thread,
+// read by the same reader.
 void BM_EventLineAlone(benchmark::State& state) {
     const std::string text = proseUtf8(static_cast<std::size_t>(state.range(0)));
     Dictionary body;
@@ -233,17 +236,7 @@ void BM_EventLineAlone(benchmark::State& state) {
     std::thread writer;
     for (auto _ : state) {
         writer = std::thread([&] {
-            for (int k = 0; k < 2; ++k) {
-                std::string line;
-                vlm::foundation::appendJson(line, message);
-                line += '\n';
-                std::string_view rest = line;
-                while (!rest.empty()) {
-                    ssize_t n = ::write(fds[1], rest.data(), rest.size());
-                    if (n <= 0) return;
-                    rest.remove_prefix(static_cast<std::size_t>(n));
-                }
-            }
+            for (int k = 0; k < 2; ++k) vlm::foundation::JsonLine(message).writeTo(fds[1]);
         });
         std::string_view line;
         for (int k = 0; k < 2 && reader.next(line);) k += isChange(line) ? 1 : 0;
@@ -336,6 +329,36 @@ void BM_PickThroughChannel(benchmark::State& state) {
 }
 BENCHMARK(BM_PickThroughChannel)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The least a pick answered through a pipe costs: the same pick in process, then its answer
+// line written to a pipe as wide as the host's by another thread and read by the same reader,
+// with no host in between.
+void BM_PickAnswerThroughPipe(benchmark::State& state) {
+    const std::string& file = pickSample();
+    int fds[2];
+    if (::pipe(fds) != 0) std::abort();
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    LineReader reader(fds[0]);
+    for (auto _ : state) {
+        auto result = vlm::controls::MacAttachmentPicker::attachmentForFile(
+            file, vlm::controls::MacAttachmentPicker::kDefaultMaxBytes);
+        auto* attachment = std::get_if<Dictionary>(&result);
+        if (!attachment) {
+            state.SkipWithError("pick failed");
+            break;
+        }
+        Dictionary answer;
+        answer.set("resolved", std::move(*attachment));
+        const Value message(Dictionary{{"id", 1}, {"ok", true}, {"result", Value(std::move(answer))}});
+        std::thread writer([&] { vlm::foundation::JsonLine(message).writeTo(fds[1]); });
+        std::string_view line;
+        if (!reader.next(line) || line.find("\"resolved\"") == std::string_view::npos) state.SkipWithError("no answer");
+        writer.join();
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+BENCHMARK(BM_PickAnswerThroughPipe)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,5 +367,10 @@ int main(int argc, char** argv) {
                                     {{"keystroke through the channel at 1 MB / writing its change event line alone",
                                       "BM_ChannelKeystroke/1048576", "BM_EventLineAlone/1048576", 2},
                                      {"15 MiB pick through the channel / the same pick in process",
-                                      "BM_PickThroughChannel", "BM_PickInProcess", 3}});
+                                      "BM_PickThroughChannel", "BM_PickInProcess", 3},
+                                     {"the floor under that goal: the same pick with its answer line through a pipe, "
+                                      "no host / the pick in process",
+                                      "BM_PickAnswerThroughPipe", "BM_PickInProcess", 0},
+                                     {"15 MiB pick through the channel / that floor", "BM_PickThroughChannel",
+                                      "BM_PickAnswerThroughPipe", 0}});
 }

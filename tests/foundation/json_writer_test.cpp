@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/json.h"
 
@@ -73,4 +75,30 @@ TEST(JsonWriter, PiecesLeaveLongPlainStringsInPlace) {
     }
     joined.append(pieces.text, at);
     EXPECT_EQ(joined, written(v));
+}
+
+// A byte that must be escaped, or starts a multi-byte sequence, keeps a long string out of
+// the verbatim pieces wherever it sits: in any lane of a 64-byte step, or in the bytes after
+// the last whole step. Bytes from a space to DEL stay plain.
+TEST(JsonWriter, PiecesFindEveryByteThatNeedsALook) {
+    const std::size_t length = JsonPieces::kVerbatimLength + 13;  // a tail after the steps
+    std::vector<std::size_t> positions;
+    for (std::size_t at = 0; at < 64; ++at) positions.push_back(64 * 7 + at);
+    for (std::size_t at = length - 13; at < length; ++at) positions.push_back(at);
+    for (int bad : {0x00, 0x1F, int('"'), int('\\'), 0x80, 0xC3, 0xFF}) {
+        for (std::size_t at : positions) {
+            std::string text(length, 'A');
+            text[at] = static_cast<char>(bad);
+            JsonPieces pieces;
+            appendJson(pieces, Value(text));
+            EXPECT_TRUE(pieces.verbatim.empty()) << "byte " << bad << " at " << at;
+        }
+    }
+    std::string plain(length, 'A');
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>(0x20 + i % 0x60);
+    std::replace(plain.begin(), plain.end(), '"', 'q');
+    std::replace(plain.begin(), plain.end(), '\\', 'b');
+    JsonPieces pieces;
+    appendJson(pieces, Value(plain));
+    EXPECT_EQ(pieces.verbatim.size(), 1u);
 }

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vlm::foundation {
 
 namespace {
@@ -156,17 +160,33 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 namespace {
 
-// Whether a string is written as it is between its quotes: printable ASCII, no quote or
-// backslash.
+// Plain printable ASCII without a quote or a backslash goes out as it stands. This check
+// runs over every long string sent (a picked file's Base64), so it reads 64 bytes a step.
 bool needsNoEscaping(std::string_view text) {
+    const char* p = text.data();
     std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    // Compared as signed bytes, those of multi-byte sequences (0x80 and up) are below a space
+    // too.
+    auto flagged = [&](std::size_t at) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_or_si128(_mm_cmplt_epi8(v, space),
+                            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
+    };
+    for (; i + 64 <= text.size(); i += 64) {
+        __m128i any = _mm_or_si128(_mm_or_si128(flagged(i), flagged(i + 16)),
+                                   _mm_or_si128(flagged(i + 32), flagged(i + 48)));
+        if (_mm_movemask_epi8(any) != 0) return false;
+    }
+#endif
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
-        std::memcpy(&w, text.data() + i, sizeof w);
+        std::memcpy(&w, p + i, sizeof w);
         if (needsLook(w)) return false;
     }
     for (; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
+        auto c = static_cast<unsigned char>(p[i]);
         if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
     }
     return true;
