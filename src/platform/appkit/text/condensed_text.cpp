@@ -29,21 +29,23 @@ CondensedText::CondensedText(const ParagraphText& text, std::size_t length, std:
     view_ = storage_;
 }
 
+CondensedText::Runs::const_iterator CondensedText::firstFrom(std::size_t at) const {
+    return std::lower_bound(condensed_.begin(), condensed_.end(), at,
+                            [](const Condensed& c, std::size_t offset) { return c.at < offset; });
+}
+
 std::size_t CondensedText::original(std::size_t at) const {
-    auto after = std::lower_bound(condensed_.begin(), condensed_.end(), at,
-                                  [](const Condensed& c, std::size_t offset) { return c.at < offset; });
+    auto after = firstFrom(at);
     return from_ + at + (after == condensed_.begin() ? 0 : std::prev(after)->leftOut);
 }
 
 std::size_t CondensedText::spacesAt(std::size_t at) const {
-    auto it = std::lower_bound(condensed_.begin(), condensed_.end(), at,
-                               [](const Condensed& c, std::size_t offset) { return c.at < offset; });
+    auto it = firstFrom(at);
     return it != condensed_.end() && it->at == at ? it->spaces : 1;
 }
 
 bool CondensedText::condensesIn(std::size_t from, std::size_t to) const {
-    auto it = std::lower_bound(condensed_.begin(), condensed_.end(), from,
-                               [](const Condensed& c, std::size_t offset) { return c.at < offset; });
+    auto it = firstFrom(from);
     return it != condensed_.end() && it->at < to;
 }
 

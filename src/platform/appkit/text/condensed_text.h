@@ -40,12 +40,15 @@ private:
         std::size_t spaces;     // that it stands for
         std::size_t leftOut;    // spaces left out up to and including this run
     };
+    using Runs = std::vector<Condensed>;
+    // The first condensed run at or after position `at` of view().
+    Runs::const_iterator firstFrom(std::size_t at) const;
 
     std::u16string storage_;
     std::u16string_view view_;
     std::size_t from_ = 0;
     bool complete_ = true;
-    std::vector<Condensed> condensed_;
+    Runs condensed_;
 };
 
 }  // namespace vlm::appkit

@@ -18,6 +18,10 @@ const std::vector<SpaceRun>& ParagraphText::longSpaceRuns() const {
     return spaceRuns_ ? *spaceRuns_ : none;
 }
 
+void ParagraphText::keepSpaceRuns(std::vector<SpaceRun> runs) {
+    spaceRuns_ = runs.empty() ? nullptr : std::make_unique<std::vector<SpaceRun>>(std::move(runs));
+}
+
 void ParagraphText::findLongSpaceRuns() {
     // A long run holds one of every (kLongSpaceRun / 2)-th code units, so only those are
     // looked at until one is a space.
@@ -35,7 +39,7 @@ void ParagraphText::findLongSpaceRuns() {
         if (end - start >= kLongSpaceRun) runs.push_back({start, end - start});
         i = end + step - 1;
     }
-    spaceRuns_ = runs.empty() ? nullptr : std::make_unique<std::vector<SpaceRun>>(std::move(runs));
+    keepSpaceRuns(std::move(runs));
 }
 
 void ParagraphText::followLongSpaceRuns(std::size_t offset, std::size_t length, std::u16string_view text) {
@@ -91,7 +95,7 @@ void ParagraphText::followLongSpaceRuns(std::size_t offset, std::size_t length, 
         keep(offset + text.size() - trail, trail + following);
     }
     runs.insert(at, fresh.begin(), fresh.end());
-    spaceRuns_ = runs.empty() ? nullptr : std::make_unique<std::vector<SpaceRun>>(std::move(runs));
+    keepSpaceRuns(std::move(runs));
 }
 
 void ParagraphText::moveGap(std::size_t to) const {

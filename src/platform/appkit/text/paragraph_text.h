@@ -60,6 +60,8 @@ public:
 private:
     void moveGap(std::size_t to) const;
     void findLongSpaceRuns();
+    // Keeps no list when there are no runs: most paragraphs have none.
+    void keepSpaceRuns(std::vector<SpaceRun> runs);
     // Brings the runs up to date before `text` replaces [offset, offset + length).
     void followLongSpaceRuns(std::size_t offset, std::size_t length, std::u16string_view text);
 
