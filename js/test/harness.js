@@ -3,7 +3,7 @@ import { installFakeHost } from './fakeHost.js';
 
 export const host = installFakeHost();
 
-const { receive } = await import('../src/runtime/messages.js');
+export const { receive } = await import('../src/runtime/messages.js');
 export const timers = await import('../src/runtime/timers.js');
 export const api = await import('../src/index.js');
 const { yogaReady } = await import('../src/renderer/yoga.js');
