@@ -5,9 +5,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import vm from 'node:vm';
 import { bundle } from '../scripts/bundle.mjs';
-import { createFakeHost } from './fakeHost.js';
+import { runBundle, textOf } from './bundleHost.js';
 
 const APP = `
 import { useEffect, useState } from 'react';
@@ -36,48 +35,27 @@ function writeApplication() {
   return folder;
 }
 
-async function until(condition) {
-  for (let i = 0; i < 200 && !condition(); i++) await new Promise((resolve) => setTimeout(resolve, 5));
-  assert.ok(condition(), 'timed out');
-}
-
-function fireTimers(host, context) {
-  const due = [...host.timers.keys()];
-  host.timers.clear();
-  context.__vlmReceive(JSON.stringify(due.map((id) => ({ type: 'timer', id }))));
-}
-
-const spansText = (props) => props.spans.map((span) => span.text).join('');
-
 for (const dev of [false, true]) {
   test(`a ${dev ? 'development' : 'production'} bundle mounts its component and runs its timers in a bare context`, async () => {
     const folder = writeApplication();
     const output = path.join(folder, 'main.jsbundle');
     await bundle(path.join(folder, 'index.js'), output, { dev });
-    const source = fs.readFileSync(output, 'utf8');
-    assert.equal(source.includes('process.env'), false);
+    assert.equal(fs.readFileSync(output, 'utf8').includes('process.env'), false);
 
-    const host = createFakeHost();
-    const context = vm.createContext({ __vlmNative: host.native, __vlmHost: host.info });
-    vm.runInContext(source, context);
+    const engine = runBundle(output);
+    const { host, context } = engine;
     assert.deepEqual({ ...context.probe }, { hasProcess: false, timers: 'function', console: 'function' });
 
     // Sent before yoga has loaded: held, then run.
-    context.__vlmReceive(JSON.stringify([
-      { type: 'runApplication', rootTag: 1, moduleName: 'Main', initialProps: { greeting: 'Hi' }, width: 300, height: 200 },
-    ]));
-    await until(() => host.batches.length > 0);
-    const created = host.batches[0].ops.find((op) => op[0] === 'create' && op[2] === 'Text');
-    assert.equal(spansText(created[3]), 'Hi 0');
-    assert.deepEqual(host.batches[0].ops.find((op) => op[0] === 'frame' && op[1] === created[1]).slice(2), [8, 8, 284, 17]);
+    engine.send({ type: 'runApplication', rootTag: 1, moduleName: 'Main', initialProps: { greeting: 'Hi' }, width: 300, height: 200 });
+    await engine.settle(() => host.batches.length > 0);
+    const text = [...engine.views(1).values()].find((v) => v.type === 'Text');
+    assert.equal(textOf(text), 'Hi 0');
+    assert.deepEqual(text.frame, [8, 8, 284, 17]);
 
     // React's scheduler and the component's timeout both run on the host's timers.
-    for (let i = 0; i < 10 && !host.batches.some((b) => b.ops.some((op) => op[0] === 'update')); i++) {
-      fireTimers(host, context);
-      await new Promise((resolve) => setImmediate(resolve));
-    }
-    const update = host.batches.flatMap((b) => b.ops).find((op) => op[0] === 'update');
-    assert.equal(spansText(update[2]), 'Hi 1');
+    await engine.settle(() => textOf(engine.views(1).get(text.tag)) === 'Hi 1');
+    assert.equal(textOf(engine.views(1).get(text.tag)), 'Hi 1');
     assert.deepEqual(host.errors, []);
     fs.rmSync(folder, { recursive: true });
   });

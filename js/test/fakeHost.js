@@ -88,6 +88,28 @@ function measure(spec, maxWidth) {
   return { width: Math.ceil(limited ? Math.min(width, maxWidth) : width), height: lineCount * lineHeight, lineCount };
 }
 
+// The views a host holds for one root view after applying these batches in order: by tag,
+// with type, properties, children, frame and parent.
+export function viewsOf(batches, rootTag) {
+  const views = new Map([[rootTag, { tag: rootTag, type: 'root', props: {}, children: [], frame: null, parent: null }]]);
+  for (const batch of batches.filter((b) => b.rootTag === rootTag)) {
+    for (const [op, tag, ...rest] of batch.ops) {
+      if (op === 'create') views.set(tag, { tag, type: rest[0], props: { ...rest[1] }, children: [], frame: null, parent: null });
+      else if (op === 'update') {
+        for (const [key, value] of Object.entries(rest[0])) {
+          if (value === null) delete views.get(tag).props[key];
+          else views.get(tag).props[key] = value;
+        }
+      } else if (op === 'children') {
+        views.get(tag).children = rest[0];
+        for (const child of rest[0]) views.get(child).parent = tag;
+      } else if (op === 'frame') views.get(tag).frame = rest;
+      else if (op === 'delete') views.delete(tag);
+    }
+  }
+  return views;
+}
+
 // The fake host's records, its `__vlmNative` and its `__vlmHost`.
 export function createFakeHost({ appearance = 'light' } = {}) {
   const host = {

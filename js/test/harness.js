@@ -1,5 +1,5 @@
 // Loads the package against the fake native side and plays the host's messages into it.
-import { installFakeHost } from './fakeHost.js';
+import { installFakeHost, viewsOf } from './fakeHost.js';
 
 export const host = installFakeHost();
 
@@ -31,23 +31,7 @@ export function mount(component, { width = 400, height = 300, initialProps = {} 
 }
 
 // The views the host would hold for a root after applying every batch sent for it so far.
-export function hostTree(rootTag) {
-  const views = new Map([[rootTag, { tag: rootTag, type: 'root', props: {}, children: [] }]]);
-  for (const batch of host.history.filter((b) => b.rootTag === rootTag)) {
-    for (const [op, tag, ...rest] of batch.ops) {
-      if (op === 'create') views.set(tag, { tag, type: rest[0], props: { ...rest[1] }, children: [], frame: null });
-      else if (op === 'update') {
-        for (const [key, value] of Object.entries(rest[0])) {
-          if (value === null) delete views.get(tag).props[key];
-          else views.get(tag).props[key] = value;
-        }
-      } else if (op === 'children') views.get(tag).children = rest[0];
-      else if (op === 'frame') views.get(tag).frame = rest;
-      else if (op === 'delete') views.delete(tag);
-    }
-  }
-  return views;
-}
+export const hostTree = (rootTag) => viewsOf(host.history, rootTag);
 
 export function findByTestID(rootTag, testID) {
   for (const view of hostTree(rootTag).values()) if (view.props.testID === testID) return view;

@@ -3,7 +3,7 @@
 import * as timers from './timers.js';
 import { console } from './console.js';
 import { receive } from './messages.js';
-import { reportUnhandledRejection } from './errors.js';
+import { reportError, reportUnhandledRejection } from './errors.js';
 
 Object.assign(globalThis, {
   setTimeout: timers.setTimeout,
@@ -14,6 +14,8 @@ Object.assign(globalThis, {
   clearImmediate: timers.clearImmediate,
   queueMicrotask: timers.queueMicrotask,
   console,
+  // The browsers' global: React hands it errors it cannot give a root view.
+  reportError: (error) => reportError(error),
   __vlmReceive: receive,
   __vlmUnhandledRejection: reportUnhandledRejection,
 });
