@@ -438,7 +438,7 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
         state.counters["gtk_1MB_median_us"] = gtk1m.screen.percentile(0.5);
     }
 }
-BENCHMARK(BM_KeystrokeToScreenBesideGtk)->Arg(200)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KeystrokeToScreenBesideGtk)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Forwards one X connection from a display of its own to a real server, counting the bytes
 // the client sends.
