@@ -1,7 +1,8 @@
 // The host on X displays (Xvfb), as a person uses it, beside a GTK 3 text view run by this
 // benchmark with the same text:
-// - keystroke to screen: from the XTEST key press to the typed glyph's pixels on the X screen
-//   (XDamage on the root, then the box right of the caret read back until it changed), in a
+// - keystroke to screen: from the XTEST key press (a letter and Backspace in turn) to its
+//   pixels on the X screen (XDamage on the root, then the box right of the caret read back
+//   until it changed), in a
 //   text input holding 1 KB and one holding 1 MB, and in a GTK text view holding the same.
 //   Each of the four has an Xvfb of its own and they take their keystrokes in turn, so that
 //   the machine's load falls on all of them alike; the driver reads the host's output on a
@@ -57,6 +58,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 900;
 constexpr std::uint32_t kKeysymX = 'x';
+constexpr std::uint32_t kKeysymBackSpace = 0xff08;
 
 std::string proseUtf8(std::size_t size) { return vlm::foundation::utf16ToUtf8(vlm::bench::prose(size)); }
 
@@ -293,12 +295,13 @@ struct Screen {
     std::uint8_t damageEvent() {
         return xcb_get_extension_data(x->connection(), &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
     }
-    // One keystroke; its time to screen is kept. False when the glyph never showed.
+    // One keystroke, a letter or Backspace in turn, so the text keeps its size and the box
+    // changes each time; its time to screen is kept. False when the change never showed.
     bool keystroke() {
         Pixels before = box();
         takeEvents();
         auto start = Clock::now();
-        x->key(kKeysymX);
+        x->key(micros.size() % 2 == 0 ? kKeysymX : kKeysymBackSpace);
         const int fd = xcb_get_file_descriptor(x->connection());
         while (Clock::now() - start < std::chrono::seconds(5)) {
             if (takeEvents() && box().argb != before.argb) {
@@ -403,7 +406,7 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
         for (int i = 0; i < keystrokes; ++i) {
             for (Screen* s : screens) {
                 if (!s->keystroke()) {
-                    state.SkipWithError("a typed glyph never reached the screen");
+                    state.SkipWithError("a keystroke never reached the screen");
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -597,9 +600,13 @@ void BM_IdleHostWakeups(benchmark::State& state) {
     host.request("settle", {{"timeoutMs", 100}});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
-        // What asking costs: two requests back to back.
-        std::int64_t a = wakeups("mainLoop"), b = wakeups("mainLoop");
-        std::int64_t perRequest = b - a;
+        // What asking costs: two requests back to back, at most (the thread that writes an
+        // answer and the main loop race, so a request takes one turn more or less).
+        std::int64_t perRequest = 0;
+        for (int i = 0; i < 5; ++i) {
+            std::int64_t a = wakeups("mainLoop"), b = wakeups("mainLoop");
+            perRequest = std::max(perRequest, b - a);
+        }
         std::int64_t inputBefore = wakeups("input");
         std::int64_t turnsBefore = wakeups("mainLoop");
         std::this_thread::sleep_for(std::chrono::seconds(10));
