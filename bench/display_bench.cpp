@@ -41,6 +41,7 @@
 
 #include "e2e/e2e_support.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/json_line.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/text_encoding.h"
 #include "prose.h"
@@ -380,6 +381,36 @@ struct TextFile {
     ~TextFile() { std::filesystem::remove(path); }
 };
 
+// The least a keystroke in 1 MB costs beyond one in 1 KB: its change event, the whole text
+// converted to UTF-8 and written as a JSON line to a pipe as wide as the host's, read by a
+// reader that skips it as the driver does. The median of 50, in microseconds.
+double changeEventFloorMicros(const std::string& utf8) {
+    const std::u16string text = vlm::foundation::utf8ToUtf16(utf8);
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    std::vector<char> buffer(1 << 20);
+    std::vector<double> samples;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        std::thread writer([&] {
+            Dictionary body{{"text", vlm::foundation::utf16ToUtf8(text)}};
+            Value message(Dictionary{{"event", "js.viewEvent"}, {"tag", 2}, {"name", "change"}, {"body", Value(body)}});
+            vlm::foundation::JsonLine(message).writeTo(fds[1]);
+        });
+        for (bool done = false; !done;) {
+            ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
+            done = n <= 0 || std::memchr(buffer.data(), '\n', static_cast<std::size_t>(n)) != nullptr;
+        }
+        writer.join();
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
 bool gtkAvailable() { return ::access("/usr/bin/python3", X_OK) == 0 && ::system("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); from gi.repository import Gtk' >/dev/null 2>&1") == 0; }
 
 void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
@@ -431,6 +462,12 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
                                  host1m.screen.percentile(0.95) / gtk1m.screen.percentile(0.95), 1.0);
         RatioReporter::addFigure("keystroke to screen, host 1 MB / host 1 KB, median",
                                  host1m.screen.percentile(0.5) / host1k.screen.percentile(0.5), 1.2);
+        // Why that goal may not be met on a loaded machine: the change event alone costs this.
+        double floor = changeEventFloorMicros(large);
+        std::printf("the floor under 1 MB / 1 KB: a 1 MB change event made, written and read alone: median %.0f us; "
+                    "host 1 MB - host 1 KB, median: %.0f us; so the least 1 MB / 1 KB can be here is %.2f\n",
+                    floor, host1m.screen.percentile(0.5) - host1k.screen.percentile(0.5),
+                    (host1k.screen.percentile(0.5) + floor) / host1k.screen.percentile(0.5));
         std::printf("RSS added by 1 MB of text: host %.1f MB, GTK text view %.1f MB\n", host1m.rssAddedKb / 1024.0,
                     gtk1m.view->rssAddedKb / 1024.0);
         RatioReporter::addFigure("RSS added by 1 MB of text, text input / GTK text view",
