@@ -26,10 +26,14 @@ bool present(const Dictionary& params, const char* key) {
 
 appkit::Bitmap popoverPixels(std::int64_t id) {
     auto popover = id > 0 && id <= INT32_MAX ? appkit::Popover::popoverWithNumber(static_cast<int>(id)) : nullptr;
-    if (!popover || !popover->popup()) throw OpError("not_found", "no popover " + std::to_string(id) + " on screen");
-    popover->popup()->owner()->displayIfNeeded();
-    popover->popup()->displayIfNeeded();
-    return popover->popup()->bitmap().copy();
+    // Held here: drawing may close what it draws.
+    auto popup = popover ? popover->popup() : nullptr;
+    auto owner = popup ? popup->owner() : nullptr;
+    if (!popup || !popup->isShown() || !owner || owner->isClosed())
+        throw OpError("not_found", "no popover " + std::to_string(id) + " on screen");
+    owner->displayIfNeeded();
+    popup->displayIfNeeded();
+    return popup->bitmap().copy();
 }
 
 void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {

@@ -27,6 +27,8 @@ std::shared_ptr<Popover> Popover::create() { return std::make_shared<Popover>();
 
 Popover::Popover() : popoverNumber_(nextPopoverNumber++) {}
 
+Popover::~Popover() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+
 void Popover::setContentViewController(std::shared_ptr<ViewController> controller) {
     contentViewController_ = std::move(controller);
     auto view = contentViewController_ ? contentViewController_->view() : nullptr;
@@ -52,8 +54,25 @@ void Popover::showRelativeToRect(foundation::Rect rect, const std::shared_ptr<Vi
     if (!shown_) {
         shown_ = true;
         liveList().push_back(self<Popover>());
+        closeWithAnchorWindow();
     }
     placePopup();
+}
+
+void Popover::closeWithAnchorWindow() {
+    // A popover cannot outlive the window it points into: it closes with it, as a user's
+    // dismissal would, so its delegate hears of it.
+    std::weak_ptr<Popover> weak = self<Popover>();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, kWindowWillCloseNotification, nullptr, [weak](const foundation::Notification& n) {
+            auto popover = weak.lock();
+            if (!popover || !popover->shown_) return;
+            auto anchor = popover->positioningView();
+            auto anchorWindow = anchor ? anchor->window() : nullptr;
+            auto owner = popover->popup_ ? popover->popup_->owner() : nullptr;
+            const auto* closing = n.object.get();
+            if (closing && (closing == anchorWindow.get() || closing == owner.get())) popover->performClose();
+        });
 }
 
 namespace {
@@ -138,6 +157,7 @@ void Popover::performClose() {
 
 void Popover::finishClose() {
     closing_ = false;
+    foundation::NotificationCenter::defaultCenter().removeObserver(this, kWindowWillCloseNotification);
     auto keepAlive = self<Popover>();
     auto& list = liveList();
     list.erase(std::remove(list.begin(), list.end(), keepAlive), list.end());

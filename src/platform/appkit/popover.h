@@ -38,6 +38,7 @@ class Popover : public foundation::Object {
 public:
     static std::shared_ptr<Popover> create();
     Popover();
+    ~Popover() override;
 
     // A number unique to the popover in this process.
     int popoverNumber() const { return popoverNumber_; }
@@ -84,6 +85,7 @@ public:
 
 private:
     void finishClose();
+    void closeWithAnchorWindow();
     // Puts the content in a bubble next to the anchor, on the preferred side when it fits.
     void placePopup();
     void closePopup();
