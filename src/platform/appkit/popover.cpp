@@ -5,6 +5,7 @@
 #include <optional>
 #include <atomic>
 
+#include "platform/appkit/drawing/surface_limits.h"
 #include "platform/appkit/popover_frame_view.h"
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/screen.h"
@@ -29,18 +30,31 @@ Popover::Popover() : popoverNumber_(nextPopoverNumber++) {}
 
 Popover::~Popover() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
 
+namespace {
+// Content whose bubble, arrow and shadow included, stays within the surface limits.
+Size contentWithinLimits(Size content) {
+    using Side = PopoverFrameView::ArrowSide;
+    double extraWidth = PopoverFrameView::frameSizeForContent(Size{}, Side::Left).width;
+    double extraHeight = PopoverFrameView::frameSizeForContent(Size{}, Side::Top).height;
+    Size asked{std::isnan(content.width) ? 0 : content.width, std::isnan(content.height) ? 0 : content.height};
+    Size frame = clampSurfaceSize(Size{asked.width + extraWidth, asked.height + extraHeight});
+    return Size{std::min(asked.width, frame.width - extraWidth), std::min(asked.height, frame.height - extraHeight)};
+}
+}  // namespace
+
 void Popover::setContentViewController(std::shared_ptr<ViewController> controller) {
     contentViewController_ = std::move(controller);
     auto view = contentViewController_ ? contentViewController_->view() : nullptr;
     if (!view) return;
     // A popover without a size of its own takes its content's.
     if (contentSize_.width <= 0 && contentSize_.height <= 0)
-        contentSize_ = view->frame().size;
+        contentSize_ = contentWithinLimits(view->frame().size);
     else
         view->setFrameSize(contentSize_);
 }
 
 void Popover::setContentSize(foundation::Size size) {
+    size = contentWithinLimits(size);
     contentSize_ = size;
     if (auto view = contentViewController_ ? contentViewController_->view() : nullptr) view->setFrameSize(size);
     if (popup_) placePopup();

@@ -48,6 +48,7 @@ public:
     std::shared_ptr<ViewController> contentViewController() const { return contentViewController_; }
     void setContentViewController(std::shared_ptr<ViewController> controller);
     foundation::Size contentSize() const { return contentSize_; }
+    // Cut so that the bubble stays within the surface limits (surface_limits.h).
     void setContentSize(foundation::Size size);
     // Held weakly, as the delegate usually owns the popover.
     std::shared_ptr<PopoverDelegate> delegate() const { return delegate_.lock(); }
