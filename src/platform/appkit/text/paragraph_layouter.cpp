@@ -109,27 +109,6 @@ void ParagraphLayouter::relayout(const ParagraphText& text, std::size_t length, 
     lines.replace(k, resumeAt - k, fresh, resumeStart);
 }
 
-std::size_t ParagraphLayouter::characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font,
-                                                    double x) {
-    std::vector<std::int32_t> advances;
-    std::vector<std::uint8_t> clusterStarts;
-    font.face().shape(line, advances, clusterStarts);
-    end = std::min(end, line.size());
-    std::size_t best = 0;
-    double bestDistance = std::abs(x);
-    std::int64_t pen = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        pen += advances[i];
-        if (i + 1 < line.size() && !clusterStarts[i + 1]) continue;
-        double distance = std::abs(static_cast<double>(pen) * font.scale() - x);
-        if (distance < bestDistance) {
-            best = i + 1;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 template <class OnLine>
 ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& condensed, const Font& font,
                                                          double lineWidth, OnLine&& onLine) {

@@ -52,11 +52,6 @@ public:
     void relayout(const ParagraphText& text, std::size_t length, const Font& font, double lineWidth,
                   LineTable& lines, const ParagraphEdit& edit);
 
-    // The code unit offset, within `line` (one line's text shaped as one run, as it is
-    // drawn), of the cluster boundary nearest to `x` points from the line's start; `end`
-    // limits the answer (a wrapped line ends before the next line's first character).
-    static std::size_t characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font, double x);
-
 private:
     // How far past a break opportunity the break rules may look to settle it.
     static constexpr std::size_t kBreakLookahead = 64;
