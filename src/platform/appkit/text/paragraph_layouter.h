@@ -27,7 +27,8 @@ struct ParagraphMetrics {
 // opportunities is shaped on its own (its hanging white space measured space by space), so
 // where a line ends depends only on the text from its start; that lets an edit re-break
 // from the line before it and stop as soon as a line starts where an old one did, and long
-// runs of spaces cost nothing to pass over. Trailing white space hangs past the edge; a piece
+// runs of spaces cost nothing to pass over. Trailing white space hangs past the edge (a tab
+// reaching the next default tab stop from where it begins in its line); a piece
 // too long for a line is cut between clusters; hard breaks inside the paragraph (VT, FF, NEL)
 // start a new line. Reuses its buffers and break iterator between paragraphs, so one
 // instance serves one thread.

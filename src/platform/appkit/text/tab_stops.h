@@ -8,11 +8,11 @@ namespace vlm::appkit {
 // paragraph style places them. A tab advances to the next stop past where it begins.
 inline constexpr double kDefaultTabInterval = 28;
 
-// `x` and the answer in the same unit as `interval`.
-inline double nextTabStop(double x, double interval) {
+// `x` and the answer in the same unit as `interval`. A tab that begins less than `slack`
+// before a stop (where rounding left the previous tab) goes on to the stop after it.
+inline double nextTabStop(double x, double interval, double slack = 1e-9) {
     double stop = (std::floor(x / interval) + 1) * interval;
-    // A tab that begins a hair before a stop (rounding) goes to that stop, not the next.
-    return stop - x < interval * 1e-9 ? stop + interval : stop;
+    return stop - x < slack ? stop + interval : stop;
 }
 
 }  // namespace vlm::appkit
