@@ -322,4 +322,47 @@ TEST_F(X11Host, TextMovesThroughTheClipboardBothWays) {
         << json(view(*host, input));
 }
 
+// The keys of a desktop text view, pressed on a real keyboard: by lines as shown, pages,
+// words and the ends of lines and of the text, with Shift extending the selection.
+TEST_F(X11Host, TheTextInputEditsWithTheKeysOfADesktopTextView) {
+    constexpr std::uint32_t kHome = 0xff50, kLeft = 0xff51, kUp = 0xff52, kRight = 0xff53, kDown = 0xff54,
+                            kPageUp = 0xff55, kEnd = 0xff57, kDelete = 0xffff;
+    struct Key {
+        std::uint32_t keysym;
+        std::vector<std::uint32_t> modifiers = {};
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Key> keys;  // from the end of the text
+        std::int64_t location, length;
+        std::string textAfter;  // empty: unchanged
+    };
+    const std::string words = "Hello, wonderful world";
+    const std::string lines = "one\ntwo\nthree\nfour\nfive\nsix";
+    const Case cases[] = {
+        {"Ctrl+Home, Ctrl+Right twice", words, {{kHome, {kControlL}}, {kRight, {kControlL}}, {kRight, {kControlL}}}, 16, 0, ""},
+        {"Shift+Ctrl+Left", words, {{kLeft, {kControlL, kShiftL}}}, 17, 5, ""},
+        {"Ctrl+Backspace", words, {{kBackSpace, {kControlL}}}, 17, 0, "Hello, wonderful "},
+        {"Ctrl+Delete", words, {{kHome, {kControlL}}, {kDelete, {kControlL}}}, 0, 0, ", wonderful world"},
+        {"Up keeps the column", lines, {{kUp}, {kUp}, {kUp}}, 11, 0, ""},
+        {"Down back again", lines, {{kUp}, {kUp}, {kDown}}, 22, 0, ""},
+        {"Home, End, Shift+Home", lines, {{kUp}, {kHome}, {kEnd}, {kHome, {kShiftL}}}, 19, 4, ""},
+        {"PageUp", lines, {{kPageUp}}, 6, 0, ""},
+    };
+    auto input = mount(*host, "VLMMacTextView", {}, frame(20, 20, 200, 60));
+    clickAt(60, 40);
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["textViewFirstResponder"] == Value(true); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ok(host->request("js.command", {{"tag", input}, {"name", "setText"}, {"args", Array{c.text}}}));
+        x->key(kEnd, {kControlL});
+        for (const Key& k : c.keys) x->key(k.keysym, k.modifiers);
+        Value expected = Dictionary{{"location", c.location}, {"length", c.length}};
+        EXPECT_TRUE(eventually([&] { return view(*host, input)["selectedRange"] == expected; }))
+            << json(view(*host, input));
+        EXPECT_EQ(view(*host, input)["text"], Value(c.textAfter.empty() ? c.text : c.textAfter));
+    }
+}
+
 }  // namespace
