@@ -19,6 +19,7 @@ export class Root {
     this.yoga = createYogaNode();
     this.batch = new Batch();
     this.dirtyTexts = new Set();
+    this.touched = new Set();
     this.stopped = false;
     this.flushScheduled = false;
     this.setSize(width, height);
