@@ -186,3 +186,18 @@ test('content that suspends again is hidden (laid out as display none) while its
   assert.deepEqual(after.get(content).frame, [0, 0, 400, 30]);
   assert.equal([...after.values()].some((v) => v.props.testID === 'fallback'), false);
 });
+
+test('onLayout hears a view\'s frame after the commit that gave it, and again only when it changes', async () => {
+  const layouts = [];
+  const [Component, control] = controlled((wide) =>
+    h(View, { style: { flexDirection: 'row' } },
+      h(View, { style: { width: wide ? 60 : 30, height: 10 } }),
+      h(View, { testID: 'measured', style: { width: 20, height: 10 }, onLayout: (e) => layouts.push(e.nativeEvent.layout) })), false);
+  const rootTag = mount(Component);
+  assert.equal(hostTree(rootTag).get(findTag(rootTag, 'measured')).props.onLayout, undefined);
+  await settle();
+  assert.deepEqual(layouts, [{ x: 30, y: 0, width: 20, height: 10 }]);
+  await update(control, true);
+  await update(control, true);
+  assert.deepEqual(layouts, [{ x: 30, y: 0, width: 20, height: 10 }, { x: 60, y: 0, width: 20, height: 10 }]);
+});

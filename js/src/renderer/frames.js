@@ -17,6 +17,7 @@ function visit(node, root) {
   if (moved) {
     node.frame = frame;
     root.batch.frame(node, frame);
+    if (typeof node.props.onLayout === 'function') root.laidOut.push(node);
   }
   if (node.isText || !(moved || root.touched.has(node))) return;
   for (const child of node.children) visit(child, root);
