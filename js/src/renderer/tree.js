@@ -44,9 +44,10 @@ export function refreshProps(node) {
     const spec = specOf(next);
     if (spec !== node.specJson) {
       node.specJson = spec;
-      node.forgetMeasurements();
-      node.yoga.markDirty();
-      touch(node);
+      if (node.measurementsChanged()) {
+        node.yoga.markDirty();
+        touch(node);
+      }
     }
   }
 }
