@@ -107,3 +107,20 @@ test('an unknown root component, a thrown non-Error and a malformed message arra
   assert.equal(host.errors.length, 4);
   assert.equal(host.errors[3].fatal, false);
 });
+
+test('a batch the host refuses is reported for its root view, and React goes on', async () => {
+  const original = host.native.commit;
+  host.native.commit = () => {
+    throw new TypeError('batch refused');
+  };
+  host.reset();
+  let rootTag;
+  try {
+    rootTag = mount(() => h(api.View, { testID: 'refused' }));
+  } finally {
+    host.native.commit = original;
+  }
+  assert.deepEqual(host.errors.map((e) => [e.message, e.rootTag, e.fatal]), [['TypeError: batch refused', rootTag, true]]);
+  send({ type: 'rootSize', rootTag, width: 10, height: 10 });
+  assert.equal(host.batches.length, 1);
+});

@@ -97,7 +97,14 @@ export class Root {
     this.dirtyTexts.clear();
     this.yoga.calculateLayout(this.width, this.height, Direction.LTR);
     collectFrames(this);
-    if (!this.batch.isEmpty) native().commit(JSON.stringify({ rootTag: this.tag, ops: this.batch.take() }));
+    if (!this.batch.isEmpty) {
+      // A refusal must not break off React's commit half way: it is reported instead.
+      try {
+        native().commit(JSON.stringify({ rootTag: this.tag, ops: this.batch.take() }));
+      } catch (error) {
+        reportError(error, { rootTag: this.tag });
+      }
+    }
     if (this.laidOut.length) reportLayout(this.laidOut.splice(0), this.tag);
   }
 }
