@@ -1,0 +1,94 @@
+// The desktop's global settings: read at once, changed one at a time, and each change's
+// outcome shown as the window manager announces it (or does not).
+import React, { useEffect, useRef, useState } from 'react';
+import { View, Text, ScrollView, MacSelect, MacCheckbox, MacComboBox } from 'react-native';
+import { useTheme, useDesktopEvent, nativeBody, windowManager } from '../state/desktop.js';
+import { SETTING_FIELDS, fieldForKey, requestValue, logRequest, logEvent, logTimeout, describeOutcome, applySettingEvent, OUTCOME_TIMEOUT_MS } from '../state/settings.js';
+import WindowFrame from '../components/WindowFrame.jsx';
+import { Heading, FormRow, Section } from '../components/Form.jsx';
+
+const GROUPS = [
+  ['Transcript', ['baseFontSize', 'headerSize']],
+  ['Sessions', ['recentSessionsWindow', 'sessionDoubleClickAction', 'sessionsFollowActiveTabEnabled', 'switchConnectionWithActiveTabEnabled']],
+  ['Time tracking', ['timeTrackingEnabled', 'timeTrackingPluginId', 'timeTrackingInactivitySeconds']],
+];
+
+function FieldEvent({ field, onEvent }) {
+  useDesktopEvent(field.event, (body) => onEvent(field.event, body));
+  return null;
+}
+
+function Control({ field, value, onRequest }) {
+  const [draft, setDraft] = useState(null);
+  const id = `setting-${field.key}`;
+  const shown = value === undefined || value === null ? '' : String(value);
+  useEffect(() => setDraft(null), [shown]);
+  if (field.kind === 'checkbox') {
+    return <MacCheckbox testID={id} label={field.label} value={value === true} style={{ height: 24 }}
+      onChange={(e) => onRequest(field.key, nativeBody(e).value === true)} />;
+  }
+  if (field.kind === 'select') {
+    return <MacSelect testID={id} options={field.options} selectedValue={shown} style={{ flex: 1 }}
+      onChange={(e) => onRequest(field.key, requestValue(field.key, nativeBody(e).value ?? ''))} />;
+  }
+  const submit = (e) => onRequest(field.key, requestValue(field.key, nativeBody(e).value ?? ''));
+  return <MacComboBox testID={id} options={field.options} inputValue={draft ?? shown} style={{ flex: 1 }}
+    onInputChange={(e) => setDraft(nativeBody(e).value ?? '')} onChange={submit} onSubmitValue={submit} />;
+}
+
+const OUTCOME_COLOURS = { applied: 'success', replaced: 'warning', rejected: 'danger', pending: 'textMuted', announced: 'textSecondary' };
+
+function Settings() {
+  const palette = useTheme();
+  const [settings, setSettings] = useState(null);
+  const [log, setLog] = useState([]);
+  const nextId = useRef(1);
+  useEffect(() => {
+    let live = true;
+    windowManager.getDesktopGlobalSettings().then((s) => live && setSettings(s), () => {});
+    return () => { live = false; };
+  }, []);
+  const onEvent = (name, body) => {
+    setSettings((s) => applySettingEvent(s, name, body));
+    setLog((l) => logEvent(l, { id: nextId.current++, name, body }));
+  };
+  const onRequest = (key, value) => {
+    const id = nextId.current++;
+    setLog((l) => logRequest(l, { id, key, value }));
+    windowManager.setDesktopGlobalSetting({ key, value });
+    setTimeout(() => setLog((l) => logTimeout(l, id)), OUTCOME_TIMEOUT_MS);
+  };
+  return (
+    <View style={{ flex: 1 }}>
+      {SETTING_FIELDS.map((f) => <FieldEvent key={f.key} field={f} onEvent={onEvent} />)}
+      <Heading detail="Changes apply to every window at once.">Settings</Heading>
+      {settings === null ? <Text style={{ fontSize: 13, color: palette.textMuted }}>Reading the settings…</Text> : GROUPS.map(([title, keys]) => (
+        <Section key={title} title={title}>
+          {keys.map((key) => {
+            const field = fieldForKey(key);
+            const control = <Control field={field} value={settings[key]} onRequest={onRequest} />;
+            return field.kind === 'checkbox'
+              ? <View key={key} style={{ marginBottom: 6 }}>{control}</View>
+              : <FormRow key={key} label={field.label}>{control}</FormRow>;
+          })}
+        </Section>
+      ))}
+      <Text style={{ fontSize: 13, fontWeight: '700', color: palette.text, marginBottom: 6 }}>Changes</Text>
+      <ScrollView testID="settings-outcomes" style={{ flex: 1, minHeight: 60 }}>
+        {log.length === 0 ? <Text style={{ fontSize: 12, color: palette.textMuted }}>Nothing changed yet.</Text> : log.map((entry, i) => (
+          <Text key={entry.id} testID={`settings-outcome-${i}`} style={{ fontSize: 12, marginBottom: 3, color: palette[OUTCOME_COLOURS[entry.outcome]] }}>
+            {describeOutcome(entry)}
+          </Text>
+        ))}
+      </ScrollView>
+    </View>
+  );
+}
+
+export default function GlobalSettingsWindow() {
+  return (
+    <WindowFrame testID="global-settings" padded>
+      <Settings />
+    </WindowFrame>
+  );
+}
