@@ -9,6 +9,8 @@ import { isDoubleClick } from '../state/layout.js';
 import Button from './Button.jsx';
 import Separator from './Separator.jsx';
 
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
 const WINDOW_TITLES = { '24h': 'last 24 hours', '3d': 'last 3 days', '1w': 'last week' };
 
 function SessionRow({ session, selected, onPress }) {
@@ -20,7 +22,7 @@ function SessionRow({ session, selected, onPress }) {
         backgroundColor: selected ? palette.selection : '#00000000' }}>
       <Text numberOfLines={1} style={{ fontSize: 13, fontWeight: selected ? '600' : 'normal', color: palette.text }}>{session.title}</Text>
       <Text numberOfLines={1} style={{ fontSize: 11, color: palette.textMuted, marginTop: 2 }}>
-        {agentName(session.agentId)} · {session.waiting ? 'answering…' : last ? `${session.messages.length} messages` : 'no messages yet'}
+        {`${agentName(session.agentId)} · ${session.waiting ? 'answering…' : last ? plural(session.messages.length, 'message') : 'no messages yet'}`}
       </Text>
     </Pressable>
   );

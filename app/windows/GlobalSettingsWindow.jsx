@@ -3,7 +3,7 @@
 import React, { useEffect, useRef, useState } from 'react';
 import { View, Text, ScrollView, MacSelect, MacCheckbox, MacComboBox } from 'react-native';
 import { useTheme, useDesktopEvent, nativeBody, windowManager } from '../state/desktop.js';
-import { SETTING_FIELDS, fieldForKey, requestValue, logRequest, logEvent, logTimeout, describeOutcome, applySettingEvent, OUTCOME_TIMEOUT_MS } from '../state/settings.js';
+import { SETTING_FIELDS, fieldForKey, fieldForEvent, requestValue, logRequest, logEvent, logTimeout, describeOutcome, applySettingEvent, OUTCOME_TIMEOUT_MS } from '../state/settings.js';
 import WindowFrame from '../components/WindowFrame.jsx';
 import { Heading, FormRow, Section } from '../components/Form.jsx';
 
@@ -18,11 +18,10 @@ function FieldEvent({ field, onEvent }) {
   return null;
 }
 
-function Control({ field, value, onRequest }) {
-  const [draft, setDraft] = useState(null);
+// A combo box shows what the person types (`draft`) until the setting's answer comes.
+function Control({ field, value, draft, setDraft, onRequest }) {
   const id = `setting-${field.key}`;
   const shown = value === undefined || value === null ? '' : String(value);
-  useEffect(() => setDraft(null), [shown]);
   if (field.kind === 'checkbox') {
     return <MacCheckbox testID={id} label={field.label} value={value === true} style={{ height: 24 }}
       onChange={(e) => onRequest(field.key, nativeBody(e).value === true)} />;
@@ -42,7 +41,9 @@ function Settings() {
   const palette = useTheme();
   const [settings, setSettings] = useState(null);
   const [log, setLog] = useState([]);
+  const [drafts, setDrafts] = useState({});
   const nextId = useRef(1);
+  const dropDraft = (key) => setDrafts((d) => { const { [key]: _, ...rest } = d; return rest; });
   useEffect(() => {
     let live = true;
     windowManager.getDesktopGlobalSettings().then((s) => live && setSettings(s), () => {});
@@ -50,13 +51,17 @@ function Settings() {
   }, []);
   const onEvent = (name, body) => {
     setSettings((s) => applySettingEvent(s, name, body));
+    dropDraft(fieldForEvent(name).key);
     setLog((l) => logEvent(l, { id: nextId.current++, name, body }));
   };
   const onRequest = (key, value) => {
     const id = nextId.current++;
     setLog((l) => logRequest(l, { id, key, value }));
     windowManager.setDesktopGlobalSetting({ key, value });
-    setTimeout(() => setLog((l) => logTimeout(l, id)), OUTCOME_TIMEOUT_MS);
+    setTimeout(() => {
+      setLog((l) => logTimeout(l, id));
+      dropDraft(key);
+    }, OUTCOME_TIMEOUT_MS);
   };
   return (
     <View style={{ flex: 1 }}>
@@ -66,7 +71,8 @@ function Settings() {
         <Section key={title} title={title}>
           {keys.map((key) => {
             const field = fieldForKey(key);
-            const control = <Control field={field} value={settings[key]} onRequest={onRequest} />;
+            const control = <Control field={field} value={settings[key]} onRequest={onRequest}
+              draft={drafts[key] ?? null} setDraft={(text) => setDrafts((d) => ({ ...d, [key]: text }))} />;
             return field.kind === 'checkbox'
               ? <View key={key} style={{ marginBottom: 6 }}>{control}</View>
               : <FormRow key={key} label={field.label}>{control}</FormRow>;
