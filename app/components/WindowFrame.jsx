@@ -4,7 +4,7 @@ import React from 'react';
 import { View } from 'react-native';
 import { ThemeContext, useSystemPalette } from '../state/desktop.js';
 
-export default function WindowFrame({ children, testID, padded = false }) {
+function WindowFrame({ children, testID, padded = false }) {
   const palette = useSystemPalette();
   return (
     <ThemeContext.Provider value={palette}>
@@ -13,4 +13,16 @@ export default function WindowFrame({ children, testID, padded = false }) {
       </View>
     </ThemeContext.Provider>
   );
+}
+
+// A root component of a window or popover: its content, given the root's initial properties,
+// in a frame.
+export function windowRoot(testID, Content, { padded = true } = {}) {
+  return function WindowRoot(props) {
+    return (
+      <WindowFrame testID={testID} padded={padded}>
+        <Content {...(props ?? {})} />
+      </WindowFrame>
+    );
+  };
 }

@@ -4,7 +4,7 @@ import { View, Text, Pressable } from 'react-native';
 import { useTheme, useAppState, windowManager } from '../state/desktop.js';
 import { appStore } from '../state/appStore.js';
 import { agentOptions, folderOptions } from '../state/agents.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 
 const ITEMS = [
   { id: 'new-session', title: 'New Session…', run: (s) => windowManager.openAgentPicker({ agents: agentOptions(), folders: folderOptions(s.sessions.map((x) => x.folder)) }) },
@@ -34,10 +34,4 @@ function Actions() {
   );
 }
 
-export default function ActionsPopoverView() {
-  return (
-    <WindowFrame testID="actions-popover">
-      <Actions />
-    </WindowFrame>
-  );
-}
+export default windowRoot('actions-popover', Actions, { padded: false });

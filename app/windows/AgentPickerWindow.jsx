@@ -4,14 +4,16 @@ import React, { useState } from 'react';
 import { View, Text, MacSelect, MacComboBox } from 'react-native';
 import { useTheme, nativeBody, windowManager } from '../state/desktop.js';
 import { AGENTS, agentOptions, folderOptions } from '../state/agents.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { Heading, FormRow, DialogButtons } from '../components/Form.jsx';
 
 const listOr = (value, fallback) => (Array.isArray(value) && value.length ? value : fallback);
 
-function AgentPicker({ agents, folders }) {
+function AgentPicker(props) {
   const palette = useTheme();
+  const agents = listOr(props.agents, agentOptions());
+  const folders = listOr(props.folders, folderOptions());
   const [agentId, setAgentId] = useState('');
   const [folder, setFolder] = useState(folders[0]?.value ?? '');
   const [title, setTitle] = useState('');
@@ -44,10 +46,4 @@ function AgentPicker({ agents, folders }) {
   );
 }
 
-export default function AgentPickerWindow(props) {
-  return (
-    <WindowFrame testID="agent-picker" padded>
-      <AgentPicker agents={listOr(props.agents, agentOptions())} folders={listOr(props.folders, folderOptions())} />
-    </WindowFrame>
-  );
-}
+export default windowRoot('agent-picker', AgentPicker);

@@ -4,7 +4,7 @@ import { View, Text, Pressable } from 'react-native';
 import { useTheme, useAppState, windowManager } from '../state/desktop.js';
 import { appStore } from '../state/appStore.js';
 import { findSession } from '../state/sessions.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { Heading, DialogButtons } from '../components/Form.jsx';
 
@@ -17,7 +17,9 @@ const ACTIONS = [
     run: (s) => appStore.dispatch({ type: 'addSession', agentId: s.agentId, folder: s.folder, title: `${s.title} (again)`, now: Date.now() }) },
 ];
 
-function Dialog({ presentation }) {
+// The host gives "presentation": "popover" or "window"; anything else is taken as a window.
+function Dialog(props) {
+  const presentation = props.presentation === 'popover' ? 'popover' : 'window';
   const palette = useTheme();
   const state = useAppState((s) => s);
   const session = findSession(state, state.activeSessionId);
@@ -49,10 +51,4 @@ function Dialog({ presentation }) {
   );
 }
 
-export default function ApplicationActionDialogWindow(props) {
-  return (
-    <WindowFrame testID="action-dialog" padded>
-      <Dialog presentation={props.presentation === 'popover' ? 'popover' : 'window'} />
-    </WindowFrame>
-  );
-}
+export default windowRoot('action-dialog', Dialog);

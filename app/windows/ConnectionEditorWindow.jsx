@@ -3,7 +3,7 @@
 import React, { useState } from 'react';
 import { View, MacComboBox, MacCheckbox } from 'react-native';
 import { nativeBody, windowManager } from '../state/desktop.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { Heading, FormRow, DialogButtons } from '../components/Form.jsx';
 
@@ -12,7 +12,8 @@ const ADDRESSES = [
   { label: 'Loopback (port 7400)', value: 'http://127.0.0.1:7400' },
 ];
 
-function Editor({ connection }) {
+function Editor(props) {
+  const connection = props.connection && typeof props.connection === 'object' ? props.connection : null;
   const [name, setName] = useState(connection?.name ?? '');
   const [url, setUrl] = useState(connection?.url ?? '');
   const [useTls, setUseTls] = useState(connection?.useTls === true);
@@ -44,11 +45,4 @@ function Editor({ connection }) {
   );
 }
 
-export default function ConnectionEditorWindow(props) {
-  const connection = props.connection && typeof props.connection === 'object' ? props.connection : null;
-  return (
-    <WindowFrame testID="connection-editor" padded>
-      <Editor connection={connection} />
-    </WindowFrame>
-  );
-}
+export default windowRoot('connection-editor', Editor);

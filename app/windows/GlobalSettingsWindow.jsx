@@ -4,7 +4,7 @@ import React, { useEffect, useRef, useState } from 'react';
 import { View, Text, ScrollView, MacSelect, MacCheckbox, MacComboBox } from 'react-native';
 import { useTheme, useDesktopEvent, nativeBody, windowManager } from '../state/desktop.js';
 import { SETTING_FIELDS, fieldForKey, fieldForEvent, requestValue, logRequest, logEvent, logTimeout, describeOutcome, applySettingEvent, OUTCOME_TIMEOUT_MS } from '../state/settings.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import { Heading, FormRow, Section } from '../components/Form.jsx';
 
 const GROUPS = [
@@ -91,10 +91,4 @@ function Settings() {
   );
 }
 
-export default function GlobalSettingsWindow() {
-  return (
-    <WindowFrame testID="global-settings" padded>
-      <Settings />
-    </WindowFrame>
-  );
-}
+export default windowRoot('global-settings', Settings);

@@ -5,7 +5,7 @@ import React, { useEffect, useState } from 'react';
 import { View, Text, ScrollView } from 'react-native';
 import { useTheme, useDesktopEvent, windowManager } from '../state/desktop.js';
 import { harnessCommand, addCommand, HARNESS_PROPS } from '../state/harness.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import { Heading } from '../components/Form.jsx';
 
 function Harness({ name, recorder, props }) {
@@ -42,11 +42,5 @@ function Harness({ name, recorder, props }) {
 }
 
 export function harnessComponent(name, recorder) {
-  return function HarnessRoot(props) {
-    return (
-      <WindowFrame testID="harness" padded>
-        <Harness name={name} recorder={recorder} props={props ?? {}} />
-      </WindowFrame>
-    );
-  };
+  return windowRoot('harness', (props) => <Harness name={name} recorder={recorder} props={props} />);
 }

@@ -8,7 +8,7 @@ import { preferencesFromInitialProps, applyPreferenceEvent, PREFERENCE_EVENTS, t
 import { findSession, userMessageCount, canSend } from '../state/sessions.js';
 import { agentName, agentOptions, folderOptions, AGENTS } from '../state/agents.js';
 import { SIDEBAR } from '../state/layout.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Sidebar from '../components/Sidebar.jsx';
 import DragHandle from '../components/DragHandle.jsx';
 import TabStrip from '../components/TabStrip.jsx';
@@ -48,7 +48,7 @@ function SessionHeader({ session }) {
   );
 }
 
-function MainContent({ initialProps }) {
+function MainContent(initialProps) {
   const [preferences, setPreferences] = useState(() => preferencesFromInitialProps(initialProps));
   const [width, setWidth] = useState(SIDEBAR.initial);
   const state = useAppState((s) => s);
@@ -111,10 +111,4 @@ function MainContent({ initialProps }) {
   );
 }
 
-export default function MainWindow(initialProps) {
-  return (
-    <WindowFrame testID="main-window">
-      <MainContent initialProps={initialProps} />
-    </WindowFrame>
-  );
-}
+export default windowRoot('main-window', MainContent, { padded: false });

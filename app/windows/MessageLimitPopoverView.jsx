@@ -4,7 +4,7 @@ import { View, Text, MacSelect } from 'react-native';
 import { useTheme, useAppState, nativeBody, windowManager } from '../state/desktop.js';
 import { appStore } from '../state/appStore.js';
 import { findSession, userMessageCount, MESSAGE_LIMITS } from '../state/sessions.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { Heading, FormRow, DialogButtons } from '../components/Form.jsx';
 
@@ -27,10 +27,4 @@ function Limit() {
   );
 }
 
-export default function MessageLimitPopoverView() {
-  return (
-    <WindowFrame testID="message-limit" padded>
-      <Limit />
-    </WindowFrame>
-  );
-}
+export default windowRoot('message-limit', Limit);

@@ -4,7 +4,7 @@ import React, { useState } from 'react';
 import { View, Text, MacSelect, MacComboBox } from 'react-native';
 import { useTheme, useAppState, nativeBody } from '../state/desktop.js';
 import { appStore } from '../state/appStore.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { NOTIFICATION_KINDS } from '../components/NotificationRail.jsx';
 import { Heading, FormRow, Section } from '../components/Form.jsx';
@@ -49,10 +49,4 @@ function Tester() {
   );
 }
 
-export default function NotificationTestingWindow() {
-  return (
-    <WindowFrame testID="notification-testing" padded>
-      <Tester />
-    </WindowFrame>
-  );
-}
+export default windowRoot('notification-testing', Tester);

@@ -5,7 +5,7 @@ import { useTheme, useAppState, nativeBody, windowManager } from '../state/deskt
 import { appStore } from '../state/appStore.js';
 import { findSession, userMessageCount } from '../state/sessions.js';
 import { agentOptions } from '../state/agents.js';
-import WindowFrame from '../components/WindowFrame.jsx';
+import { windowRoot } from '../components/WindowFrame.jsx';
 import Button from '../components/Button.jsx';
 import { Heading, FormRow, Section, DialogButtons } from '../components/Form.jsx';
 
@@ -46,10 +46,4 @@ function Settings() {
   );
 }
 
-export default function SessionSettingsWindow() {
-  return (
-    <WindowFrame testID="session-settings" padded>
-      <Settings />
-    </WindowFrame>
-  );
-}
+export default windowRoot('session-settings', Settings);
