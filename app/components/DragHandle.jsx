@@ -10,7 +10,7 @@ export default function DragHandle({ width, onWidth }) {
   const start = useRef(width);
   return (
     <MacDragView testID="sidebar-drag-handle" accessibilityLabel="Sidebar width" keyboardAdjustable dragEnabled
-      style={{ width: 7, marginLeft: -3, marginRight: -3, alignItems: 'center', zIndex: 1 }}
+      style={{ width: 5, alignItems: 'center', backgroundColor: palette.sidebarBackground }}
       onDragStart={() => { start.current = width; }}
       onDragMove={(e) => onWidth(sidebarWidth(start.current, nativeBody(e).translationX))}
       onDragEnd={(e) => onWidth(sidebarWidth(start.current, nativeBody(e).translationX))}
