@@ -234,6 +234,24 @@ TEST_F(X11Host, APopoverStaysOverItsWindowWhenTheWindowIsRaised) {
     expectScreenMatchesScreenshot(mainTitle);
 }
 
+TEST_F(X11Host, TheWheelScrollsMountedRowsIntoReach) {
+    auto scroll = mount(*host, "ScrollView", {{"contentHeight", 1200}, {"showsVerticalScrollIndicator", true}},
+                        frame(20, 20, 280, 300));
+    std::vector<std::int64_t> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back(mount(*host, "MacCheckbox", {{"label", "Session " + std::to_string(i + 1)}},
+                             frame(12, 12 + i * 30, 220, 22), scroll));
+    // Three notches down (40 points each) over the list, then a click on the twelfth row.
+    auto [sx, sy] = screenPoint(120, 120);
+    for (int notch = 0; notch < 3; ++notch) x->click(sx, sy, 5);
+    ASSERT_TRUE(eventually([&] { return num(view(*host, scroll)["contentOffsetY"]) == 120; }))
+        << json(view(*host, scroll));
+    clickAt(20 + 30, 20 + 12 + 11 * 30 + 11 - 120);
+    ASSERT_TRUE(eventually([&] { return view(*host, rows[11])["state"] == Value("on"); }));
+    EXPECT_EQ(view(*host, rows[0])["state"], Value("off"));
+    expectScreenMatchesScreenshot(mainTitle);
+}
+
 TEST_F(X11Host, ADragOfTheHandleIsReported) {
     auto tag = mount(*host, "MacDragView", {{"onDragStart", true}, {"onDragMove", true}, {"onDragEnd", true}},
                      frame(300, 40, 8, 200));

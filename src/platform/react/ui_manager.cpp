@@ -59,7 +59,7 @@ std::int64_t UIManager::allocateTag() {
 
 UIManager::MountResult UIManager::mount(const std::string& type, const foundation::Dictionary& props,
                                         std::int64_t parentTag, foundation::Rect frame) {
-    auto parent = viewForTag(parentTag);
+    auto parent = containerForChildren(parentTag);
     if (!parent) return {0, MountError{"not_found", "no view with tag " + std::to_string(parentTag)}};
     const ComponentFactory* factory = ComponentRegistry::factoryFor(type);
     auto bridge = bridge_.lock();
@@ -134,6 +134,11 @@ std::optional<UIManager::MountError> UIManager::unmount(std::int64_t tag) {
     }
     root->removeFromSuperview();
     return std::nullopt;
+}
+
+std::shared_ptr<appkit::View> UIManager::containerForChildren(std::int64_t parentTag) const {
+    if (auto* component = componentForTag(parentTag)) return component->childContainer();
+    return viewForTag(parentTag);
 }
 
 const ComponentHandle* UIManager::componentForTag(std::int64_t tag) const {

@@ -50,6 +50,11 @@ public:
     std::optional<MountError> command(std::int64_t tag, const std::string& name, const foundation::Array& args);
     std::optional<MountError> unmount(std::int64_t tag);
 
+    // The view that children mounted under the tag go into: a component's child container
+    // (a scroll view's document view), or the registered view itself (a root view). Every
+    // way of mounting asks this, so children land in the same place whoever places them.
+    std::shared_ptr<appkit::View> containerForChildren(std::int64_t parentTag) const;
+
     // The mounted component with the tag, and its type name.
     const ComponentHandle* componentForTag(std::int64_t tag) const;
     std::string typeForTag(std::int64_t tag) const;
