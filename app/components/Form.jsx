@@ -17,7 +17,7 @@ export function Heading({ children, detail }) {
 export function FormRow({ label, children, labelWidth = 170 }) {
   const palette = useTheme();
   return (
-    <View style={{ flexDirection: 'row', alignItems: 'center', minHeight: 34, marginBottom: 8 }}>
+    <View style={{ flexDirection: 'row', alignItems: 'center', minHeight: 32, marginBottom: 6 }}>
       <Text style={{ width: labelWidth, fontSize: 13, color: palette.textSecondary }}>{label}</Text>
       <View style={{ flex: 1, height: 26 }}>{children}</View>
     </View>
@@ -27,9 +27,9 @@ export function FormRow({ label, children, labelWidth = 170 }) {
 export function Section({ title, children }) {
   const palette = useTheme();
   return (
-    <View style={{ marginBottom: 14 }}>
+    <View style={{ marginBottom: 12 }}>
       {title ? <Text style={{ fontSize: 13, fontWeight: '700', color: palette.text, marginBottom: 8 }}>{title}</Text> : null}
-      <View style={{ borderWidth: 1, borderColor: palette.separator, borderRadius: 8, backgroundColor: palette.controlBackground, padding: 12 }}>
+      <View style={{ borderWidth: 1, borderColor: palette.separator, borderRadius: 8, backgroundColor: palette.controlBackground, paddingHorizontal: 12, paddingTop: 10, paddingBottom: 4 }}>
         {children}
       </View>
     </View>

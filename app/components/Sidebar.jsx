@@ -46,12 +46,12 @@ export default function Sidebar({ sessions, selectedId, width, preferences, onSe
         <Text style={{ fontSize: 13, fontWeight: '700', color: palette.text }}>Sessions</Text>
         <Button testID="sidebar-new-session" title="New Session" compact onPress={onNewSession} />
       </View>
-      <Text style={{ fontSize: 11, color: palette.textMuted, paddingHorizontal: 14, marginBottom: 6 }}>
+      <Text style={{ fontSize: 11, color: palette.textMuted, marginHorizontal: 14, marginBottom: 6 }}>
         {`Active in the ${WINDOW_TITLES[preferences.recentSessionsWindow] ?? 'last 3 days'}`}
       </Text>
       <ScrollView testID="sidebar-sessions" style={{ flex: 1 }}>
         {shown.length === 0 ? (
-          <Text testID="sidebar-empty" style={{ fontSize: 13, color: palette.textMuted, paddingHorizontal: 14, paddingVertical: 8 }}>
+          <Text testID="sidebar-empty" style={{ fontSize: 13, color: palette.textMuted, marginHorizontal: 14, marginVertical: 8 }}>
             No sessions. Start one with New Session.
           </Text>
         ) : shown.map((s) => <SessionRow key={s.id} session={s} selected={s.id === selectedId} onPress={() => press(s.id)} />)}

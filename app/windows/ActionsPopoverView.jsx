@@ -19,7 +19,7 @@ function Actions() {
   const state = useAppState((s) => s);
   return (
     <View style={{ flex: 1, padding: 8 }}>
-      <Text style={{ fontSize: 11, color: palette.textMuted, paddingHorizontal: 10, paddingVertical: 6 }}>Actions</Text>
+      <Text style={{ fontSize: 11, color: palette.textMuted, marginHorizontal: 10, marginVertical: 6 }}>Actions</Text>
       {ITEMS.map((item) => {
         const enabled = !item.needsSession || !!state.activeSessionId;
         return (

@@ -22,19 +22,19 @@ function AgentPicker(props) {
   return (
     <View style={{ flex: 1 }}>
       <Heading detail="Choose the agent to talk to and the folder it works in.">New Session</Heading>
-      <FormRow label="Agent">
+      <FormRow label="Agent" labelWidth={130}>
         <MacSelect testID="agent-picker-agent" options={agents} selectedValue={agentId} placeholder="Choose an agent"
           onChange={(e) => setAgentId(nativeBody(e).value ?? '')} style={{ flex: 1 }} />
       </FormRow>
-      <Text testID="agent-picker-description" style={{ fontSize: 12, color: palette.textMuted, marginLeft: 170, marginBottom: 10 }}>
+      <Text testID="agent-picker-description" style={{ fontSize: 12, color: palette.textMuted, marginLeft: 130, marginBottom: 10 }}>
         {agent ? `${agent.description}. Answered by the local stand-in.` : 'Every agent is answered by the local stand-in.'}
       </Text>
-      <FormRow label="Working folder">
+      <FormRow label="Working folder" labelWidth={130}>
         <MacComboBox testID="agent-picker-folder" options={folders} inputValue={folder} placeholder="~/Projects"
           onInputChange={(e) => setFolder(nativeBody(e).value ?? '')} onChange={(e) => setFolder(nativeBody(e).value ?? '')}
           onSubmitValue={submit} style={{ flex: 1 }} />
       </FormRow>
-      <FormRow label="Title (optional)">
+      <FormRow label="Title (optional)" labelWidth={130}>
         <MacComboBox testID="agent-picker-title" options={[]} inputValue={title} placeholder="New session"
           onInputChange={(e) => setTitle(nativeBody(e).value ?? '')} onSubmitValue={submit} style={{ flex: 1 }} />
       </FormRow>
