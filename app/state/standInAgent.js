@@ -11,7 +11,7 @@ export function standInReply(agentId, text, attachment) {
   const said = text.trim();
   const quote = said.length > 80 ? `${said.slice(0, 77)}…` : said;
   const lines = [
-    `## ${agentName(agentId)} (stand-in)`,
+    '## Answer from the stand-in',
     `I am a local stand-in for the ${agentName(agentId)} agent: no agent is connected, and nothing left this machine.`,
   ];
   if (said) lines.push(`You wrote ${words(said)} ${words(said) === 1 ? 'word' : 'words'}: “${quote}”`);

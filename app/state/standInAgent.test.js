@@ -4,7 +4,7 @@ import { createStandInAgent, standInReply } from './standInAgent.js';
 
 test('the stand-in says it is one, and what it received', () => {
   const reply = standInReply('reviewer', '  please look at this  ', { filename: 'plan.pdf', mimeType: 'application/pdf' });
-  assert.match(reply, /^## Reviewer \(stand-in\)/);
+  assert.match(reply, /^## Answer from the stand-in\n/);
   assert.match(reply, /local stand-in/);
   assert.match(reply, /4 words: “please look at this”/);
   assert.match(reply, /plan\.pdf \(application\/pdf\)/);

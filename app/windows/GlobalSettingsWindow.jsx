@@ -80,7 +80,8 @@ function Settings() {
         </Section>
       ))}
       <Text style={{ fontSize: 13, fontWeight: '700', color: palette.text, marginBottom: 6 }}>Changes</Text>
-      <ScrollView testID="settings-outcomes" style={{ flex: 1, minHeight: 60 }}>
+      <ScrollView testID="settings-outcomes" style={{ flex: 1, minHeight: 60, backgroundColor: palette.controlBackground, borderRadius: 8 }}
+        contentContainerStyle={{ paddingHorizontal: 12, paddingVertical: 8 }}>
         {log.length === 0 ? <Text style={{ fontSize: 12, color: palette.textMuted }}>Nothing changed yet.</Text> : log.map((entry, i) => (
           <Text key={entry.id} testID={`settings-outcome-${i}`} style={{ fontSize: 12, marginBottom: 3, color: palette[OUTCOME_COLOURS[entry.outcome]] }}>
             {describeOutcome(entry)}
