@@ -63,7 +63,7 @@ export default function Composer({ enabled, busy, onSend, used, limit }) {
         </View>
         <View ref={actionsAnchor} collapsable={false}>
           <Button testID="composer-actions" title="…" accessibilityLabel="Actions"
-            onPress={anchored(actionsAnchor, (anchorTag) => windowManager.toggleActionsPopover({ anchorTag, width: 280, height: 260 }))} />
+            onPress={anchored(actionsAnchor, (anchorTag) => windowManager.toggleActionsPopover({ anchorTag, width: 240, height: 210 }))} />
         </View>
         <Button testID="composer-send" title="Send" kind="primary" disabled={!enabled || busy || (!draft.trim() && !attachment)} onPress={() => send(draft)} />
       </View>

@@ -10,7 +10,7 @@ export default function NotificationRail({ notifications, onDismiss }) {
   const palette = useTheme();
   if (notifications.length === 0) return null;
   return (
-    <View testID="notification-rail" style={{ position: 'absolute', top: 48, right: 16, width: 300 }}>
+    <View testID="notification-rail" style={{ position: 'absolute', bottom: 96, right: 18, width: 300 }}>
       {notifications.slice(0, 3).map((n) => (
         <View key={n.id} testID={`notification-${n.id}`} style={{ flexDirection: 'row', marginBottom: 8, borderRadius: 8,
           borderWidth: 1, borderColor: palette.separator, backgroundColor: palette.controlBackground, overflow: 'hidden' }}>

@@ -42,7 +42,7 @@ function SessionHeader({ session }) {
         onPress={() => windowManager.openSessionSettingsWindow({ title: `Settings of ${session.title}` })} />
       <View ref={headerAnchor} collapsable={false} style={{ marginLeft: 8 }}>
         <Button testID="session-action-dialog" title="Run Action…" compact
-          onPress={() => windowManager.openApplicationActionDialogPopover({ anchorTag: findNodeHandle(headerAnchor.current) })} />
+          onPress={() => windowManager.openApplicationActionDialogPopover({ anchorTag: findNodeHandle(headerAnchor.current), width: 340, height: 310 })} />
       </View>
     </View>
   );

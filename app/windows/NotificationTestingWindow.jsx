@@ -24,7 +24,7 @@ function Tester() {
   const text = (set) => (e) => set(nativeBody(e).value ?? '');
   return (
     <View style={{ flex: 1 }}>
-      <Heading detail="Notifications appear at the top right of the main window.">Notification Testing</Heading>
+      <Heading detail="Notifications appear at the bottom right of the main window.">Notification Testing</Heading>
       <Section>
         <FormRow label="Kind" labelWidth={90}>
           <MacSelect testID="notification-kind" options={KIND_OPTIONS} selectedValue={kind}
@@ -36,7 +36,7 @@ function Tester() {
         <FormRow label="Text" labelWidth={90}>
           <MacComboBox testID="notification-body" options={[]} inputValue={body} onInputChange={text(setBody)} onSubmitValue={post} style={{ flex: 1 }} />
         </FormRow>
-        <View style={{ flexDirection: 'row', justifyContent: 'flex-end', gap: 8 }}>
+        <View style={{ flexDirection: 'row', justifyContent: 'flex-end', gap: 8, marginBottom: 6 }}>
           <Button testID="notification-clear" title="Dismiss All" disabled={notifications.length === 0}
             onPress={() => notifications.forEach((n) => appStore.dispatch({ type: 'dismissNotification', id: n.id }))} />
           <Button testID="notification-post" title="Post" kind="primary" disabled={!title.trim()} onPress={post} />
