@@ -98,8 +98,6 @@ std::optional<std::pair<xcb_atom_t, std::string>> X11Clipboard::takeProperty() {
     auto cookie = xcb_get_property(connection_, 1, window_, atoms_.VLM_SELECTION, XCB_GET_PROPERTY_TYPE_ANY, 0,
                                    static_cast<std::uint32_t>(kMaxTextBytes / 4));
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-    // Events that came in while we waited sit in the connection's queue: the reader must look.
-    reader_.nudge();
     if (!reply) return std::nullopt;
     std::optional<std::pair<xcb_atom_t, std::string>> out;
     if (reply->bytes_after == 0) {

@@ -16,6 +16,7 @@
 #include "platform/display/screen_geometry.h"
 #include "platform/display/x11_atoms.h"
 #include "platform/display/x11_keyboard.h"
+#include "platform/display/x11_pixels.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct xcb_cursor_context_t xcb_cursor_context_t;
@@ -111,6 +112,7 @@ private:
     X11Keyboard keyboard_;
     bool keyboardReady_ = false;
     std::shared_ptr<X11Clipboard> clipboard_;
+    std::unique_ptr<X11Pixels> pixels_;
     xcb_window_t utilityWindow_ = XCB_WINDOW_NONE;  // owns the clipboard, leads the group
     xcb_cursor_context_t* cursorContext_ = nullptr;
     std::map<appkit::Cursor, std::uint32_t> cursors_;
