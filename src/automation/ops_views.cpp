@@ -1,4 +1,7 @@
 // Mounted views: the renderer's operations and the user's pointer and keyboard on them.
+#include <algorithm>
+#include <cmath>
+
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -75,6 +78,19 @@ foundation::Rect topLeftFrame(const appkit::View& view) {
     return f;
 }
 
+// Where the view is in its window's content, top-left coordinates: where a person points
+// at it, whatever views lie between.
+foundation::Rect frameInContent(const appkit::View& view, const appkit::Window& window) {
+    auto content = window.contentView();
+    if (!content) return view.frame();
+    auto b = view.bounds();
+    auto a = view.convertPointToView(b.origin, content.get());
+    auto c = view.convertPointToView({b.origin.x + b.size.width, b.origin.y + b.size.height}, content.get());
+    foundation::Rect r{{std::min(a.x, c.x), std::min(a.y, c.y)}, {std::abs(c.x - a.x), std::abs(c.y - a.y)}};
+    if (!content->isFlipped()) r.origin.y = content->bounds().size.height - r.origin.y - r.size.height;
+    return r;
+}
+
 void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto tag = requireInt(params, "tag");
     auto view = viewWithTag(tag);
@@ -85,6 +101,7 @@ void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) 
     d.set("type", type.empty() ? Value(view->className()) : Value(type));
     d.set("frame", describeRect(topLeftFrame(*view)));
     d.set("window", window ? Value(window->windowNumber()) : Value());
+    d.set("windowFrame", window ? describeRect(frameInContent(*view, *window)) : Value());
     d.set("hidden", view->isHiddenOrHasHiddenAncestor());
     d.set("identifier", view->accessibilityIdentifier());
     d.set("label", view->accessibilityLabel());
