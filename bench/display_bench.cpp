@@ -381,10 +381,11 @@ struct TextFile {
     ~TextFile() { std::filesystem::remove(path); }
 };
 
-// The least a keystroke in 1 MB costs beyond one in 1 KB: its change event, the whole text
-// converted to UTF-8 and written as a JSON line to a pipe as wide as the host's, read by a
-// reader that skips it as the driver does. The median of 50, in microseconds.
-double changeEventFloorMicros(const std::string& utf8) {
+// What a keystroke in 1 MB would cost beyond one in 1 KB if its change event came before its
+// pixels: the whole text converted to UTF-8 and written as a JSON line to a pipe as wide as
+// the host's, read by a reader that skips it as the driver does. The median of 50, in
+// microseconds.
+double changeEventMicros(const std::string& utf8) {
     const std::u16string text = vlm::foundation::utf8ToUtf16(utf8);
     int fds[2];
     if (::pipe(fds) != 0) return -1;
@@ -462,12 +463,13 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
                                  host1m.screen.percentile(0.95) / gtk1m.screen.percentile(0.95), 1.0);
         RatioReporter::addFigure("keystroke to screen, host 1 MB / host 1 KB, median",
                                  host1m.screen.percentile(0.5) / host1k.screen.percentile(0.5), 1.2);
-        // Why that goal may not be met on a loaded machine: the change event alone costs this.
-        double floor = changeEventFloorMicros(large);
-        std::printf("the floor under 1 MB / 1 KB: a 1 MB change event made, written and read alone: median %.0f us; "
-                    "host 1 MB - host 1 KB, median: %.0f us; so the least 1 MB / 1 KB can be here is %.2f\n",
-                    floor, host1m.screen.percentile(0.5) - host1k.screen.percentile(0.5),
-                    (host1k.screen.percentile(0.5) + floor) / host1k.screen.percentile(0.5));
+        // What the keystroke no longer waits for: the change event's text is converted and
+        // written on the turn after its pixels went out.
+        double event = changeEventMicros(large);
+        std::printf("a 1 MB change event made, written and read alone: median %.0f us (after the pixels, not before); "
+                    "host 1 MB - host 1 KB, median: %.0f us; 1 MB / 1 KB if it came first: %.2f\n",
+                    event, host1m.screen.percentile(0.5) - host1k.screen.percentile(0.5),
+                    (host1k.screen.percentile(0.5) + event) / host1k.screen.percentile(0.5));
         std::printf("RSS added by 1 MB of text: host %.1f MB, GTK text view %.1f MB\n", host1m.rssAddedKb / 1024.0,
                     gtk1m.view->rssAddedKb / 1024.0);
         RatioReporter::addFigure("RSS added by 1 MB of text, text input / GTK text view",

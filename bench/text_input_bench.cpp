@@ -138,7 +138,11 @@ void mountedKeystrokes(benchmark::State& state, Path path, const std::u16string&
         }
         expected += 2;
     }
-    while (h.js->changes.load() < expected) std::this_thread::yield();
+    // The main loop turns meanwhile: change events' texts are converted on the turn after.
+    while (h.js->changes.load() < expected) {
+        dispatch::MainQueue::shared().runPending();
+        std::this_thread::yield();
+    }
     state.SetItemsProcessed(2 * state.iterations());
     h.unmount(tag);
 }

@@ -23,9 +23,9 @@ void VLMMacTextView::setUp() {
     _macTextViewContentView = VLMMacTextViewContentView::create(bounds());
 
     std::weak_ptr<VLMMacTextView> weak = std::static_pointer_cast<VLMMacTextView>(shared_from_this());
-    _macTextViewContentView->setOnChangeText([weak](const appkit::TextStorage& text) {
+    _macTextViewContentView->setOnChangeText([weak](const std::shared_ptr<ChangedText>& text) {
         auto self = weak.lock();
-        if (self && self->_eventEmitter) self->_eventEmitter->onChange({text.utf8String()});
+        if (self && self->_eventEmitter) self->_eventEmitter->onChange(text);
     });
     _macTextViewContentView->setOnSubmitText([weak](const appkit::TextStorage& text) {
         auto self = weak.lock();

@@ -94,15 +94,28 @@ double VLMMacTextViewContentView::calculateContentHeightFast() {
 double VLMMacTextViewContentView::calculateContentHeightComplexForWidth(double width) {
     if (!_measurementLayoutManager || !_measurementTextContainer) return 0;
     if (!std::isfinite(width) || width <= 1) return 0;
-    _measurementTextContainer->setSize(appkit::Size{width, kUnbounded});
-    // The private layout reads the text view's own text, so the text is in memory once, in
-    // the text view's font (setFontSize gives it one); it keeps a layout of its own, which
-    // the edits since the last complex pass bring up to date paragraph by paragraph: the
-    // result is that of laying the whole text out afresh.
+    // Layouts follow every edit as a fresh layout of the whole text would come out, so at the
+    // text view's own width its layout is the answer and no second layout is kept (the
+    // private one lets go of the storage, and its memory); only another width needs one.
     appkit::TextStorage& source = *_textView->textStorage();
-    if (_measurementLayoutManager->textStorage() != &source) source.addLayoutManager(_measurementLayoutManager);
-    _measurementLayoutManager->ensureLayoutForTextContainer(*_measurementTextContainer);
-    double used = _measurementLayoutManager->usedRectForTextContainer(*_measurementTextContainer).size.height;
+    auto ownLayout = _textView->layoutManager();
+    auto ownContainer = _textView->textContainer();
+    appkit::LayoutManager* layoutManager = _measurementLayoutManager.get();
+    appkit::TextContainer* container = _measurementTextContainer.get();
+    if (ownLayout && ownContainer && ownLayout->textStorage() == &source && ownContainer->size().width == width &&
+        ownContainer->lineFragmentPadding() == container->lineFragmentPadding()) {
+        if (auto* held = _measurementLayoutManager->textStorage()) held->removeLayoutManager(*_measurementLayoutManager);
+        layoutManager = ownLayout.get();
+        container = ownContainer.get();
+    } else {
+        // The private layout reads the text view's own text, so the text is in memory once,
+        // in the text view's font (setFontSize gives it one); the edits since the last
+        // complex pass bring it up to date paragraph by paragraph.
+        _measurementTextContainer->setSize(appkit::Size{width, kUnbounded});
+        if (_measurementLayoutManager->textStorage() != &source) source.addLayoutManager(_measurementLayoutManager);
+    }
+    layoutManager->ensureLayoutForTextContainer(*container);
+    double used = layoutManager->usedRectForTextContainer(*container).size.height;
     return std::max(0.0, std::ceil(used + 2 * _textView->textContainerInset().height));
 }
 

@@ -94,14 +94,15 @@ void VLMMacTextViewContentView::setUp() {
 // Text flow.
 
 void VLMMacTextViewContentView::setInitialText(std::optional<std::u16string> text) {
-    _initialText = text.value_or(std::u16string());
-    if (!_hasUserEdited) setTextProgrammatically(_initialText);
+    // No copy is kept: every property update hands the initial text over again, and once the
+    // user has edited it is never shown again.
+    if (!_hasUserEdited) setTextProgrammatically(std::move(text));
 }
 
 void VLMMacTextViewContentView::setTextProgrammatically(std::optional<std::u16string> text) {
-    std::u16string value = text.value_or(std::u16string());
-    // Comparing lengths first spares a copy of a long text in the common case.
-    if (value.size() == _textView->length() && value == _textView->string()) return;
+    std::u16string value = std::move(text).value_or(std::u16string());
+    if (_textView->textStorage()->isEqualToString(value)) return;
+    fixChangedText();
     _settingText = true;
     _textView->setString(value);
     _settingText = false;
@@ -118,11 +119,19 @@ void VLMMacTextViewContentView::textDidChange(appkit::TextView& textView) {
     updateContentSizeIfNeeded();
     if (_settingText) return;
     _hasUserEdited = true;
-    if (_onChangeText) _onChangeText(*_textView->textStorage());
+    if (!_onChangeText) return;
+    _changedText = std::make_shared<ChangedText>(_textView->textStorage());
+    _onChangeText(_changedText);
+}
+
+void VLMMacTextViewContentView::fixChangedText() {
+    if (_changedText) _changedText->fix();
+    _changedText.reset();
 }
 
 bool VLMMacTextViewContentView::textShouldChangeTextInRange(appkit::TextView& textView, appkit::TextRange /*range*/,
                                                             const std::u16string& replacement) {
+    if (&textView == _textView.get()) fixChangedText();
     // A long insertion (typically a paste) gets a complex re-measure after the fast one.
     if (&textView == _textView.get() && replacement.size() >= kLargeInsertionLength) scheduleMeasure();
     return true;

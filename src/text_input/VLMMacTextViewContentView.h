@@ -13,6 +13,7 @@
 #include "platform/appkit/text/text_storage.h"
 #include "platform/appkit/text_view_delegate.h"
 #include "platform/appkit/view.h"
+#include "text_input/ChangedText.h"
 #include "text_input/VLMMacBackingTextView.h"
 #include "text_input/VLMMacPassthroughLabel.h"
 
@@ -28,6 +29,8 @@ public:
     // The text is handed over as the text view's storage: the receiver reads it in the form
     // it keeps (UTF-8 for an event), so a long text is copied once, not once per layer.
     using TextCallback = std::function<void(const appkit::TextStorage& text)>;
+    // A change hands over its text to be converted as late as it can be (see ChangedText).
+    using ChangeCallback = std::function<void(const std::shared_ptr<ChangedText>& text)>;
     using ContentHeightCallback = std::function<void(double width, double height, std::int64_t textLength)>;
 
     static constexpr double kTextContainerInset = 8;
@@ -59,11 +62,10 @@ public:
     void focusInput();
     void resetForRecycle();
 
-    void setOnChangeText(TextCallback callback) { _onChangeText = std::move(callback); }
+    void setOnChangeText(ChangeCallback callback) { _onChangeText = std::move(callback); }
     void setOnSubmitText(TextCallback callback) { _onSubmitText = std::move(callback); }
     void setOnContentHeightChange(ContentHeightCallback callback) { _onContentHeightChange = std::move(callback); }
 
-    const std::u16string& initialText() const { return _initialText; }
     const std::u16string& placeholder() const { return _placeholder; }
     bool isEditable() const { return _editable; }
     bool autoGrow() const { return _autoGrow; }
@@ -71,7 +73,7 @@ public:
     const std::shared_ptr<const appkit::Color>& textColor() const { return _textColor; }
     const std::shared_ptr<const appkit::Color>& placeholderTextColor() const { return _placeholderTextColor; }
     double fontSize() const { return _fontSize; }
-    const TextCallback& onChangeText() const { return _onChangeText; }
+    const ChangeCallback& onChangeText() const { return _onChangeText; }
     const TextCallback& onSubmitText() const { return _onSubmitText; }
     const ContentHeightCallback& onContentHeightChange() const { return _onContentHeightChange; }
 
@@ -115,6 +117,8 @@ protected:
 private:
     void setUp();
     void updatePlaceholderVisibility();
+    // Converts the last change event's text before the text changes again.
+    void fixChangedText();
     // Gives the text view's container the available text width for a clip width (with the
     // 0.5 hysteresis) and answers that width.
     double applyAvailableWidth(double clipWidth);
@@ -133,10 +137,11 @@ private:
     double _lastContentHeight = 0;
     bool _editable = true;
     bool _autoGrow = false;
-    TextCallback _onChangeText;
+    ChangeCallback _onChangeText;
+    // The text of the last change event, until it is converted.
+    std::shared_ptr<ChangedText> _changedText;
     TextCallback _onSubmitText;
     ContentHeightCallback _onContentHeightChange;
-    std::u16string _initialText;
     std::u16string _placeholder;
     double _maxHeight = 0;
     std::shared_ptr<const appkit::Color> _textColor;

@@ -15,8 +15,8 @@ Dictionary textBody(std::string text) {
 
 }  // namespace
 
-void VLMMacTextViewEventEmitter::onChange(OnChange event) const {
-    if (sink_) sink_("change", textBody(std::move(event.text)));
+void VLMMacTextViewEventEmitter::onChange(std::shared_ptr<ChangedText> text) const {
+    if (sink_) sink_.later("change", [text = std::move(text)] { return foundation::Value(textBody(text->take())); });
 }
 
 void VLMMacTextViewEventEmitter::onSubmit(OnSubmit event) const {

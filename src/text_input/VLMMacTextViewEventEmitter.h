@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/react/component.h"
+#include "text_input/ChangedText.h"
 
 namespace vlm::text_input {
 
@@ -11,9 +13,6 @@ namespace vlm::text_input {
 // with a plain-object payload.
 class VLMMacTextViewEventEmitter {
 public:
-    struct OnChange {
-        std::string text;
-    };
     struct OnSubmit {
         std::string text;
     };
@@ -25,8 +24,9 @@ public:
 
     explicit VLMMacTextViewEventEmitter(react::ViewEventSink sink) : sink_(std::move(sink)) {}
 
+    // The text is converted when the event is handed to the JavaScript side (see ChangedText).
+    void onChange(std::shared_ptr<ChangedText> text) const;                  // "change"
     // The text moves into the event body: a long text is not copied again here.
-    void onChange(OnChange event) const;                                     // "change"
     void onSubmit(OnSubmit event) const;                                     // "submit"
     void onMacContentSizeChange(const OnMacContentSizeChange& event) const;  // "macContentSizeChange"
 

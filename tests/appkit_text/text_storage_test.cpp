@@ -27,6 +27,15 @@ void expectMatches(const TextStorage& storage, const std::u16string& model) {
     ASSERT_EQ(storage.length(), model.size());
     ASSERT_EQ(storage.string(), model);
     ASSERT_EQ(storage.utf8String(), foundation::utf16ToUtf8(model));  // what paragraphs keep follows edits
+    // Compared where the edits left each paragraph's gap: equal, and not once a code unit differs.
+    ASSERT_TRUE(storage.isEqualToString(model));
+    for (std::size_t at : {std::size_t{0}, model.size() / 2, model.size() - 1}) {
+        if (at >= model.size()) continue;
+        std::u16string other = model;
+        other[at] = other[at] == u'x' ? u'y' : u'x';
+        ASSERT_FALSE(storage.isEqualToString(other)) << "differs at " << at;
+    }
+    ASSERT_FALSE(storage.isEqualToString(model + u"x"));
     ASSERT_EQ(storage.paragraphCount(), expectedParagraphCount(model));
     std::u16string joined;
     for (std::size_t i = 0; i < storage.paragraphCount(); ++i) {

@@ -57,6 +57,20 @@ TEST(TextEncoding, AppenderJoinsPiecesSplitAnywhere) {
     }
 }
 
+// A string reserved for the whole text stays where it is however many pieces fill it.
+TEST(TextEncoding, AppenderFillsReservedRoomInPlace) {
+    std::string out;
+    out.reserve(100 * 85 + 4);
+    const char* where = out.data();
+    {
+        Utf8Appender appender(out);
+        for (int i = 0; i < 100; ++i) appender.append(std::u16string(85, u'a' + static_cast<char16_t>(i % 26)));
+    }
+    EXPECT_EQ(out.data(), where);
+    EXPECT_EQ(out.size(), 100u * 85);
+    EXPECT_EQ(out.substr(85, 3), "bbb");
+}
+
 namespace {
 
 // {"k":"é😀"} in the given encoding, optionally with its byte-order mark.

@@ -93,6 +93,43 @@ TEST_F(BridgeTest, InvalidatingDeliversWhatTheModulesStillHoldThenDropsLaterWork
     EXPECT_EQ(js->ofKind("event").size(), 200u);
 }
 
+// A view event whose body is made later takes its place at once: the body is made on the main
+// thread on a later turn, whatever is handed off after it (from any thread) waits behind it,
+// a main thread that would wait for room makes the bodies it holds, and invalidating makes
+// what is left.
+TEST_F(BridgeTest, AViewEventWithABodyMadeLaterKeepsItsPlace) {
+    auto b = bridge();
+    std::atomic<int> made{0};
+    std::atomic<bool> offMain{false};
+    auto maker = [&](int value) {
+        return [&, value] {
+            ++made;
+            if (!dispatch::MainQueue::shared().isMainThread()) offMain = true;
+            return Value(value);
+        };
+    };
+    b->dispatchViewEventLater(1, "later", maker(1));
+    std::thread([&] { b->dispatchViewEvent(1, "fromAnotherThread", Value(2)); }).join();
+    b->dispatchViewEvent(1, "fromMain", Value(3));
+    EXPECT_EQ(made, 0);  // not in the turn that sent it
+    settle();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto& m : js->ofKind("viewEvent")) out.push_back(m.name + "=" + std::to_string(m.body.asInt()));
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"later=1", "fromAnotherThread=2", "fromMain=3"}));
+
+    js->clear();
+    constexpr int kMany = 3 * static_cast<int>(react::Bridge::kJsQueueCapacity);
+    for (int i = 0; i < kMany; ++i) b->dispatchViewEventLater(2, "e", maker(i));
+    b->invalidate();
+    auto events = js->ofKind("viewEvent");
+    ASSERT_EQ(events.size(), static_cast<std::size_t>(kMany));
+    for (int i = 0; i < kMany; ++i) EXPECT_EQ(events[i].body, Value(i));
+    EXPECT_FALSE(offMain);
+}
+
 TEST_F(BridgeTest, APromiseSettlesOnceAndUnknownNamesAreReported) {
     auto b = bridge();
     std::vector<react::PromiseOutcome> outcomes;

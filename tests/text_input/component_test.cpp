@@ -137,7 +137,8 @@ TEST_F(ComponentTest, EventsOfAGoneComponentAreDropped) {
     auto view = text_input::VLMMacTextView::create(foundation::makeRect(0, 0, 200, 40));
     auto content = view->contentView();
     view.reset();
-    content->onChangeText()(appkit::TextStorage(u"late"));  // the callback holds the component weakly
+    // The callback holds the component weakly.
+    content->onChangeText()(std::make_shared<text_input::ChangedText>(std::make_shared<appkit::TextStorage>(u"late")));
     EXPECT_TRUE(js->ofKind("viewEvent").empty());
 }
 

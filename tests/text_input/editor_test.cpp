@@ -104,7 +104,7 @@ TEST_F(EditorTest, ProgrammaticTextIsShownUntilTheFirstUserEditAndNeverReported)
     EXPECT_EQ(eventNames().back(), "change");
     textBridge->uiManager().update(tag, {{"initialText", "c"}});
     EXPECT_EQ(text(tag), "b!");
-    EXPECT_EQ(editor(tag).initialText(), u"c");
+    EXPECT_EQ(component(tag)->props()->initialText, "c");
     textBridge->uiManager().command(tag, "setText", {Value("y")});
     EXPECT_EQ(text(tag), "y");
 }
@@ -118,6 +118,23 @@ TEST_F(EditorTest, TypingReportsTheWholeTextOncePerEdit) {
         if (e.name == "change") changes.push_back(e.body);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0], Value(Dictionary{{"text", "abc"}}));
+}
+
+// A change event's text is converted after its turn, yet each carries the text of its own
+// edit, in order with what is sent after it: edits in one turn, a submit sent at once, a
+// programmatic text.
+TEST_F(EditorTest, EachChangeCarriesTheTextOfItsOwnEditInOrder) {
+    std::int64_t tag = mountFocused({{"initialText", "ab"}});
+    type(u"cd");
+    press(appkit::kKeyCodeReturn);
+    textBridge->uiManager().command(tag, "setText", {Value("new")});
+    type(u"!");
+    std::vector<std::pair<std::string, Value>> got;
+    for (auto& e : viewEvents())
+        if (e.name == "change" || e.name == "submit") got.emplace_back(e.name, e.body["text"]);
+    std::vector<std::pair<std::string, Value>> expected{
+        {"change", Value("abc")}, {"change", Value("abcd")}, {"submit", Value("abcd")}, {"change", Value("new!")}};
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(EditorTest, FocusNeedsAWindow) {

@@ -94,10 +94,12 @@ TEST_F(MeasurementTest, ScrollerOnlyPastMaxHeightOfAnAutoGrowingBox) {
 
 TEST_F(MeasurementTest, LongInsertionsQueueAComplexRemeasure) {
     mountFocused({}, 600);
+    // The turn after an edit makes its change event's text; a long insertion queues a
+    // remeasure beside it.
     appkit::user_input::paste(*window, std::u16string(31, u'x'));
-    EXPECT_TRUE(dispatch::MainQueue::shared().isIdle());
+    EXPECT_EQ(dispatch::MainQueue::shared().runPending(), 1u);
     appkit::user_input::paste(*window, std::u16string(32, u'y'));
-    EXPECT_FALSE(dispatch::MainQueue::shared().isIdle());
+    EXPECT_EQ(dispatch::MainQueue::shared().runPending(), 2u);
     settle();
     EXPECT_TRUE(sizeReports().empty());  // one line all along
 }
@@ -151,6 +153,10 @@ TEST_F(MeasurementTest, ComplexPassFollowsChangesAsAFreshEditorWould) {
     auto editor = VLMMacTextViewContentView::create(foundation::makeRect(0, 0, 300, 100));
     editor->setTextProgrammatically(randomText(400));
     auto textView = editor->textView();
+    // At 184 (the text view's own width) its own layout answers, at the others a private one.
+    textView->textContainer()->setWidthTracksTextView(false);
+    textView->textContainer()->setContainerSize(appkit::Size{184, foundation::kUnbounded});
+    textView->layoutManager()->textContainerChangedGeometry(*textView->textContainer());
     const double widths[] = {60, 184, 284};
     for (int step = 0; step < 150; ++step) {
         std::u16string text = textView->string();
@@ -177,7 +183,12 @@ TEST_F(MeasurementTest, ComplexPassFollowsChangesAsAFreshEditorWould) {
         fresh->setTextProgrammatically(textView->string());
         ASSERT_EQ(editor->calculateContentHeightComplexForWidth(width), fresh->calculateContentHeightComplexForWidth(width))
             << "step " << step;
+        // No second layout of the text is kept while the text view's own serves.
+        if (width == 184) {
+            ASSERT_EQ(textView->textStorage()->layoutManagers().size(), 1u);
+        }
     }
+    EXPECT_EQ(textView->textContainer()->size().width, 184);
 }
 
 }  // namespace

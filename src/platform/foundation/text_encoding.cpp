@@ -116,7 +116,10 @@ void appendUtf8(std::string& out, std::u16string_view text) {
 }
 
 void Utf8Appender::grow(std::size_t bytes) {
-    out_.resize(std::max(size_ + bytes, out_.size() + out_.size() / 2));
+    // Room reserved beforehand is used up first, so that a string reserved for the whole text
+    // is neither moved nor cleared bit by bit; past it, the room grows by half again.
+    const std::size_t needed = size_ + bytes;
+    out_.resize(needed <= out_.capacity() ? out_.capacity() : std::max(needed, out_.size() + out_.size() / 2));
 }
 
 void Utf8Appender::append(std::u16string_view text) {

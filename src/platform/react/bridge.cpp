@@ -34,6 +34,8 @@ void Bridge::start() {
 }
 
 void Bridge::invalidate() {
+    // What waits for its body goes out with everything else.
+    makeHeldBodies();
     std::vector<std::shared_ptr<dispatch::SerialQueue>> moduleQueues;
     {
         std::lock_guard lock(mutex_);
@@ -132,13 +134,45 @@ bool Bridge::removeListeners(const std::string& module, int count, std::function
 }
 
 void Bridge::enqueueOnJsQueue(dispatch::Task task) {
-    {
-        std::unique_lock lock(flow_->mutex);
-        if (!jsQueue_->isCurrent())
-            flow_->drained.wait(lock, [&] { return flow_->closed || flow_->pending < kJsQueueCapacity; });
-        if (flow_->closed) return;
-        ++flow_->pending;
+    handOff([task = std::move(task)] { return task; }, false);
+}
+
+void Bridge::handOff(std::function<dispatch::Task()> make, bool bodyLater) {
+    std::unique_lock lock(flow_->mutex);
+    if (!jsQueue_->isCurrent()) {
+        auto room = [&] { return flow_->closed || flow_->pending < kJsQueueCapacity; };
+        // Only the main thread makes held bodies: it does so before it waits for room they take.
+        if (!room() && !flow_->held.empty() && dispatch::MainQueue::shared().isMainThread()) {
+            lock.unlock();
+            makeHeldBodies();
+            lock.lock();
+        }
+        flow_->drained.wait(lock, room);
     }
+    if (flow_->closed) return;
+    ++flow_->pending;
+    if (!bodyLater && flow_->held.empty()) {
+        queueMade(make());
+        return;
+    }
+    if (flow_->held.empty()) {
+        // The next turn comes after this one's observers: the pixels go out first. The task
+        // holds the bridge, so held hand-offs are delivered unless the main loop never turns again.
+        dispatch::MainQueue::shared().async([self = shared_from_this()] { self->makeHeldBodies(); });
+    }
+    flow_->held.push_back(std::move(make));
+}
+
+void Bridge::makeHeldBodies() {
+    // Under the mutex throughout, so nothing handed off meanwhile goes ahead of them.
+    std::lock_guard lock(flow_->mutex);
+    while (!flow_->held.empty()) {
+        queueMade(flow_->held.front()());
+        flow_->held.pop_front();
+    }
+}
+
+void Bridge::queueMade(dispatch::Task task) {
     jsQueue_->async([flow = flow_, task = std::move(task)] {
         task();
         std::size_t left;
@@ -157,6 +191,14 @@ void Bridge::dispatchModuleEvent(const std::string& module, const std::string& n
 
 void Bridge::dispatchViewEvent(std::int64_t tag, const std::string& name, const foundation::Value& body) {
     enqueueOnJsQueue([side = jsSide_, tag, name, body] { side->viewEvent(tag, name, body); });
+}
+
+void Bridge::dispatchViewEventLater(std::int64_t tag, const std::string& name, std::function<foundation::Value()> makeBody) {
+    handOff(
+        [side = jsSide_, tag, name, makeBody = std::move(makeBody)]() -> dispatch::Task {
+            return [side, tag, name, body = makeBody()] { side->viewEvent(tag, name, body); };
+        },
+        true);
 }
 
 void Bridge::runApplication(std::int64_t rootTag, const std::string& moduleName, const foundation::Value& props) {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,16 @@ public:
     static constexpr std::size_t kJsQueueCapacity = 16;
     void dispatchModuleEvent(const std::string& module, const std::string& name, const foundation::Value& body);
     void dispatchViewEvent(std::int64_t tag, const std::string& name, const foundation::Value& body);
+    // A view event whose body costs much to make (a whole text): it takes its place now, but
+    // its body is made on the main thread on the next turn, after the turn's observers have
+    // sent the pixels of what happened on their way, or earlier when makeHeldBodies() is
+    // called. Whatever is handed off after it waits behind it, so the JavaScript side
+    // receives the same messages in the same order. Main thread only.
+    void dispatchViewEventLater(std::int64_t tag, const std::string& name, std::function<foundation::Value()> makeBody);
+    // Makes the bodies still to be made, in order, and hands them and what waited behind them
+    // to the JavaScript queue. Called on the main thread before what a body reads changes; a
+    // body maker must not hand anything off itself.
+    void makeHeldBodies();
     void runApplication(std::int64_t rootTag, const std::string& moduleName, const foundation::Value& props);
     void stopApplication(std::int64_t rootTag);
     void enqueueOnJsQueue(dispatch::Task task);
@@ -71,6 +82,11 @@ public:
 private:
     Bridge(std::shared_ptr<JsSide> jsSide, std::shared_ptr<DependencyProvider> dependencyProvider);
     dispatch::Queue& queueFor(const std::string& module) const;
+    // Makes a hand-off's task (a body made now, or a task as it is) and queues it, or holds it
+    // behind a body not made yet.
+    void handOff(std::function<dispatch::Task()> make, bool bodyLater);
+    // Queues a made hand-off on the JavaScript queue; called with the flow's mutex held.
+    void queueMade(dispatch::Task task);
 
     std::shared_ptr<JsSide> jsSide_;
     std::shared_ptr<DependencyProvider> dependencyProvider_;
@@ -81,6 +97,9 @@ private:
         std::condition_variable drained;
         std::size_t pending = 0;
         bool closed = false;  // the bridge is invalidated: hand-offs are dropped
+        // Hand-offs waiting behind a body not made yet (the first holds it), in order; they
+        // count as pending.
+        std::deque<std::function<dispatch::Task()>> held;
     };
     std::shared_ptr<Flow> flow_ = std::make_shared<Flow>();
     std::unique_ptr<UIManager> uiManager_;

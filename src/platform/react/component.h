@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/appkit/view.h"
 #include "platform/foundation/value.h"
@@ -12,7 +13,40 @@ namespace vlm::react {
 
 // Sends a view event of a mounted component to the JavaScript side: the event's name (an
 // event property such as "onChange", or a component event type such as "change") and body.
-using ViewEventSink = std::function<void(const std::string& name, const foundation::Value& body)>;
+// A body that costs much to make (a whole text) can be made later on the main thread, once
+// the pixels of the turn that sent it are on their way; the event keeps its place among the
+// others all the same.
+class ViewEventSink {
+public:
+    using Send = std::function<void(const std::string& name, const foundation::Value& body)>;
+    using BodyMaker = std::function<foundation::Value()>;
+    using SendLater = std::function<void(const std::string& name, BodyMaker makeBody)>;
+
+    ViewEventSink() = default;
+    ViewEventSink(std::nullptr_t) {}
+    // A sink that makes every body at once.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, ViewEventSink> &&
+                 std::is_invocable_v<F&, const std::string&, const foundation::Value&>)
+    ViewEventSink(F send) : send_(std::move(send)) {}
+    ViewEventSink(Send send, SendLater sendLater) : send_(std::move(send)), sendLater_(std::move(sendLater)) {}
+
+    void operator()(const std::string& name, const foundation::Value& body) const {
+        if (send_) send_(name, body);
+    }
+    // The body is made by `makeBody` later, on the main thread, or now by a sink that cannot wait.
+    void later(const std::string& name, BodyMaker makeBody) const {
+        if (sendLater_)
+            sendLater_(name, std::move(makeBody));
+        else if (send_)
+            send_(name, makeBody());
+    }
+    explicit operator bool() const { return static_cast<bool>(send_); }
+
+private:
+    Send send_;
+    SendLater sendLater_;
+};
 
 // A mounted native component as the renderer drives it: one view, the raw properties the
 // JavaScript side sends (a null value: the property was dropped), commands, and recycling

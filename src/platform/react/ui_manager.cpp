@@ -71,10 +71,15 @@ UIManager::MountResult UIManager::mount(const std::string& type, const foundatio
     std::int64_t tag = allocateTag();
     std::weak_ptr<Bridge> weak = bridge;
     // Events of a component that has left the tree have nobody to go to and are dropped.
-    ViewEventSink sink = [weak, tag](const std::string& name, const foundation::Value& body) {
-        auto b = weak.lock();
-        if (b && b->uiManager().componentForTag(tag)) b->dispatchViewEvent(tag, name, body);
-    };
+    ViewEventSink sink(
+        [weak, tag](const std::string& name, const foundation::Value& body) {
+            auto b = weak.lock();
+            if (b && b->uiManager().componentForTag(tag)) b->dispatchViewEvent(tag, name, body);
+        },
+        [weak, tag](const std::string& name, ViewEventSink::BodyMaker makeBody) {
+            auto b = weak.lock();
+            if (b && b->uiManager().componentForTag(tag)) b->dispatchViewEventLater(tag, name, std::move(makeBody));
+        });
     // As the renderer does: create, apply the first properties, insert, then lay out.
     auto& mounted = components_[tag] = Mounted{type, (*factory)(tag, std::move(sink))};
     auto view = mounted.handle->view();

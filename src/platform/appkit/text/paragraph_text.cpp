@@ -139,6 +139,12 @@ void ParagraphText::appendUtf8(foundation::Utf8Appender& out) const {
     out.append(std::u16string_view(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_));
 }
 
+bool ParagraphText::matches(std::u16string_view text) const {
+    const std::u16string_view before(buffer_.data(), gapStart_), after(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_);
+    return text.size() == before.size() + after.size() && text.substr(0, before.size()) == before &&
+           text.substr(before.size()) == after;
+}
+
 std::size_t ParagraphText::terminatorLength() const {
     std::size_t n = std::min<std::size_t>(2, size());
     char16_t tail[2] = {};

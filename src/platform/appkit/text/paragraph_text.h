@@ -44,6 +44,8 @@ public:
     void appendTo(std::u16string& out, std::size_t from, std::size_t length) const;
     // Appends the paragraph in UTF-8.
     void appendUtf8(foundation::Utf8Appender& out) const;
+    // Whether its code units are `text`'s, read where they lie (the gap stays).
+    bool matches(std::u16string_view text) const;
     // Length of the paragraph break that ends it (0, 1 or 2).
     std::size_t terminatorLength() const;
     // Its code units without that break.

@@ -52,6 +52,18 @@ std::string TextStorage::utf8String() const {
     return text;
 }
 
+bool TextStorage::isEqualToString(std::u16string_view text) const {
+    if (text.size() != length_) return false;
+    std::size_t at = 0;
+    for (const auto& block : paragraphs_.blocks()) {
+        for (const auto& paragraph : block.items) {
+            if (!paragraph.matches(text.substr(at, paragraph.size()))) return false;
+            at += paragraph.size();
+        }
+    }
+    return true;
+}
+
 std::u16string TextStorage::substringWithRange(std::size_t location, std::size_t length) const {
     if (location > length_ || length > length_ - location)
         throw std::out_of_range("text range {" + std::to_string(location) + ", " + std::to_string(length) +

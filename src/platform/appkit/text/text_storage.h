@@ -34,6 +34,8 @@ public:
     // the right size (no UTF-16 copy of the text on the way, no copy kept).
     std::string utf8String() const;
     std::size_t length() const { return length_; }
+    // Whether the text is `text`, compared paragraph by paragraph without a copy.
+    bool isEqualToString(std::u16string_view text) const;
     // The code units of a range; costs the size of the range plus the paragraphs before it
     // in block steps, not a copy of the text. Throws std::out_of_range like the edits do.
     std::u16string substringWithRange(std::size_t location, std::size_t length) const;
