@@ -114,6 +114,9 @@ void Channel::readLoop() {
         }
         request.bytes = line.size();
         dispatch::MainQueue::shared().async([request = std::move(request)]() mutable { instance().enqueue(std::move(request)); });
+        // A long line (a whole text set into an input) leaves its room behind: let it go, or
+        // the reader would hold a copy of that text's size for as long as the host runs.
+        if (line.capacity() > kKeptLineCapacity) std::string().swap(line);
     }
     Request end;
     end.endOfInput = true;

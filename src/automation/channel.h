@@ -33,6 +33,8 @@ private:
     // How far the reader may read ahead of the request being served.
     static constexpr std::size_t kMaxWaitingRequests = 64;
     static constexpr std::size_t kMaxWaitingBytes = 64 << 20;
+    // Room the reader keeps for the next line after a longer one.
+    static constexpr std::size_t kKeptLineCapacity = 64 << 10;
     class SequencedReply;
 
     static Channel& instance();
