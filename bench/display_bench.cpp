@@ -7,7 +7,8 @@
 //   Each of the four has an Xvfb of its own and they take their keystrokes in turn, so that
 //   the machine's load falls on all of them alike; the driver reads the host's output on a
 //   thread of its own and throws away all but the answers;
-// - the resident memory that 1 MB of text adds to the text input, and to the GTK text view;
+// - the resident memory that 1 MB of text adds to the text input, and to the GTK text view,
+//   beside the heap that the text and its layout take when built alone (what that memory is);
 // - the bytes the host sends to the X server for one typed character (through a relay that
 //   counts them) against the area the keystroke damaged on the screen;
 // - the host's threads before and after 1,000 settle requests, and an idle host's wake-ups
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -40,6 +42,8 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "platform/appkit/text/layout_manager.h"
+#include "platform/appkit/text/text_storage.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/json_line.h"
 #include "platform/foundation/json_writer.h"
@@ -412,6 +416,33 @@ double changeEventMicros(const std::string& utf8) {
     return samples[samples.size() / 2];
 }
 
+// What the host's share of the memory is: the heap that 1 MB of text takes in a text storage
+// and in its layout at the text input's width, built here as the text input builds them.
+struct TextMemory {
+    std::size_t paragraphs = 0;
+    double utf16Mb = 0, storageMb = 0, layoutMb = 0;
+};
+TextMemory textMemory(const std::string& utf8) {
+    auto inUse = [] { return static_cast<double>(::mallinfo2().uordblks) / (1024.0 * 1024.0); };
+    const std::u16string text = vlm::foundation::utf8ToUtf16(utf8);
+    auto font = vlm::appkit::Font::systemFontOfSize(13);
+    TextMemory m;
+    const double start = inUse();
+    auto storage = std::make_shared<vlm::appkit::TextStorage>(u"", font);
+    storage->setAttributedString(text, font);
+    const double withText = inUse();
+    auto layout = std::make_shared<vlm::appkit::LayoutManager>();
+    auto container = std::make_shared<vlm::appkit::TextContainer>(vlm::foundation::Size{584, vlm::foundation::kUnbounded});
+    storage->addLayoutManager(layout);
+    layout->addTextContainer(container);
+    layout->ensureLayoutForTextContainer(*container);
+    m.paragraphs = storage->paragraphCount();
+    m.utf16Mb = static_cast<double>(text.size() * sizeof(char16_t)) / (1024.0 * 1024.0);
+    m.storageMb = withText - start;
+    m.layoutMb = inUse() - withText;
+    return m;
+}
+
 bool gtkAvailable() { return ::access("/usr/bin/python3", X_OK) == 0 && ::system("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); from gi.repository import Gtk' >/dev/null 2>&1") == 0; }
 
 void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
@@ -472,6 +503,10 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
                     (host1k.screen.percentile(0.5) + event) / host1k.screen.percentile(0.5));
         std::printf("RSS added by 1 MB of text: host %.1f MB, GTK text view %.1f MB\n", host1m.rssAddedKb / 1024.0,
                     gtk1m.view->rssAddedKb / 1024.0);
+        const TextMemory held = textMemory(large);
+        std::printf("what the host holds for it: the text %.1f MB (UTF-16) in %zu paragraphs, %.1f MB with their "
+                    "bookkeeping; their layout %.1f MB; together %.1f MB\n",
+                    held.utf16Mb, held.paragraphs, held.storageMb, held.layoutMb, held.storageMb + held.layoutMb);
         RatioReporter::addFigure("RSS added by 1 MB of text, text input / GTK text view",
                                  static_cast<double>(host1m.rssAddedKb) / static_cast<double>(gtk1m.view->rssAddedKb), 1.0);
         state.counters["host_1KB_median_us"] = host1k.screen.percentile(0.5);
