@@ -8,6 +8,7 @@
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/screen.h"
+#include "platform/appkit/text_view.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/base64.h"
@@ -32,7 +33,7 @@ appkit::Bitmap popoverPixels(std::int64_t id) {
     return popover->popup()->bitmap().copy();
 }
 
-void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+void takeScreenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     appkit::Bitmap pixels = present(params, "popover")
                                 ? popoverPixels(requireInt(params, "popover"))
                                 : windowWithId(requireInt(params, "window"))->snapshot();
@@ -48,6 +49,22 @@ void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
         result.set("png", foundation::base64Encode(pixels.pngData()));
     }
     reply->ok(Value(std::move(result)));
+}
+
+void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    // Pictures show a blinking caret steadily. When that changed the pixels the picture is
+    // taken on the next turn, after a screen has been given them too, so both agree.
+    if (!appkit::TextView::showCaretSteadily()) {
+        takeScreenshot(params, reply);
+        return;
+    }
+    dispatch::MainQueue::shared().async([params, reply] {
+        try {
+            takeScreenshot(params, reply);
+        } catch (const OpError& e) {
+            reply->error(e.code(), e.what());
+        }
+    });
 }
 
 void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {
