@@ -120,12 +120,13 @@ void VLMMacTextViewContentView::textDidChange(appkit::TextView& textView) {
     if (_settingText) return;
     _hasUserEdited = true;
     if (!_onChangeText) return;
-    _changedText = std::make_shared<ChangedText>(_textView->textStorage());
-    _onChangeText(_changedText);
+    auto changed = std::make_shared<ChangedText>(_textView->textStorage());
+    _changedText = changed;
+    _onChangeText(changed);
 }
 
 void VLMMacTextViewContentView::fixChangedText() {
-    if (_changedText) _changedText->fix();
+    if (auto changed = _changedText.lock()) changed->fix();
     _changedText.reset();
 }
 

@@ -138,8 +138,9 @@ private:
     bool _editable = true;
     bool _autoGrow = false;
     ChangeCallback _onChangeText;
-    // The text of the last change event, until it is converted.
-    std::shared_ptr<ChangedText> _changedText;
+    // The text of the last change event while its event waits for it; an event that was
+    // sent or dropped lets it go, and nothing is converted for it then.
+    std::weak_ptr<ChangedText> _changedText;
     TextCallback _onSubmitText;
     ContentHeightCallback _onContentHeightChange;
     std::u16string _placeholder;
