@@ -52,11 +52,15 @@ Application::~Application() {
 std::shared_ptr<const Appearance> Application::effectiveAppearance() const {
     static const auto aqua = std::make_shared<const Appearance>("NSAppearanceNameAqua");
     static const auto darkAqua = std::make_shared<const Appearance>("NSAppearanceNameDarkAqua");
+    return systemInterfaceStyleIsDark() ? darkAqua : aqua;
+}
+
+bool systemInterfaceStyleIsDark() {
     auto style = foundation::UserDefaults::standard().objectForKey("AppleInterfaceStyle");
-    if (!style || !style->isString()) return aqua;
+    if (!style || !style->isString()) return false;
     std::string lower = style->asString();
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("dark") != std::string::npos ? darkAqua : aqua;
+    return lower.find("dark") != std::string::npos;
 }
 
 std::shared_ptr<Application> Application::sharedPointer() {

@@ -37,6 +37,10 @@ public:
     virtual void applicationWillTerminate(const foundation::Notification& /*notification*/) {}
 };
 
+// Whether the system-wide interface style (the "AppleInterfaceStyle" user default) is dark;
+// any thread, as it reads only the preferences store.
+bool systemInterfaceStyleIsDark();
+
 // The one application object of the process: main menu, windows in front-to-back order, the
 // key window, activation, hiding, the event being handled, and target-action dispatch.
 class Application : public Responder {

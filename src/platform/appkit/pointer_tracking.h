@@ -23,8 +23,11 @@ public:
 
 private:
     static void deliver(const Event& e, View& target);
+    // Tells the views the pointer entered and left since it was last seen over `hit`.
+    void updateHover(const Event& e, const std::shared_ptr<View>& hit);
 
     std::weak_ptr<View> target_;
+    std::vector<std::weak_ptr<View>> hovered_;  // the view under the pointer and its ancestors, innermost first
     std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
 };
 
