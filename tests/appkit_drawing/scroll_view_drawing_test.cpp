@@ -119,5 +119,33 @@ TEST_F(ScrollViewDrawing, TheWheelScrollsWithinTheDocument) {
     EXPECT_EQ(outer->contentView()->bounds().origin.y, 40);
 }
 
+TEST_F(ScrollViewDrawing, TheScrollerIsDraggedAndItsTrackPressed) {
+    struct Case {
+        const char* name;
+        bool flipped;
+        double fromY, toY;  // the pointer, from the scroll view's top
+        double expected;    // the distance scrolled from the document's top
+    };
+    // 800 tall in 200: the knob is 50 of the 200-point track, so a point of the knob's
+    // travel (150) is four of the document's range (600).
+    const Case cases[] = {
+        {"the knob dragged down", true, 10, 40, 120},
+        {"the knob dragged past the end", true, 10, 400, 600},
+        {"the knob of an unflipped document", false, 10, 40, 120},
+        {"a press on the track centres the knob there", true, 150, 150, 500},
+        {"a press on the track, then dragged", true, 150, 160, 540},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scroll = scrollView(800, c.flipped);
+        scroll->contentView()->scrollToPoint(Point{0, c.flipped ? 0.0 : 600.0});
+        double x = 200 - ScrollView::kScrollerWidth / 2;
+        appkit::user_input::drag(*scroll, Point{x, c.fromY}, Point{x, c.toY});
+        double y = scroll->contentView()->bounds().origin.y;
+        EXPECT_DOUBLE_EQ(c.flipped ? y : 600 - y, c.expected);
+        scroll->removeFromSuperview();
+    }
+}
+
 }  // namespace
 }  // namespace vlm::testing

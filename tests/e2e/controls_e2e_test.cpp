@@ -285,7 +285,9 @@ TEST(ControlsE2E, DragViewReportsPrimaryDragsAndMiddleClicksFromTheTopLeft) {
         std::optional<std::int64_t> parent;
         double x = 40, y = 60;
         if (c.inScrollView) {
-            parent = mount(host, "ScrollView", {{"flipped", false}, {"contentHeight", 400}}, frame(100, 100, 300, 200));
+            // Scrolled to the top of the unflipped document (its origin counts from the bottom).
+            parent = mount(host, "ScrollView", {{"flipped", false}, {"contentHeight", 400}, {"contentOffsetY", 200}},
+                           frame(100, 100, 300, 200));
             x = 20;
             y = 30;
         }

@@ -96,6 +96,23 @@ double ScrollView::maxVerticalOffset() const {
     return std::max(0.0, document->frame().size.height - clipView_->bounds().size.height);
 }
 
+double ScrollView::offsetFromTop() const {
+    auto document = documentView();
+    if (!document || !clipView_) return 0;
+    // A flipped document's origin is its top; an unflipped one's counts from the bottom.
+    double y = clipView_->bounds().origin.y - document->frame().origin.y;
+    return std::clamp(document->isFlipped() ? y : maxVerticalOffset() - y, 0.0, maxVerticalOffset());
+}
+
+void ScrollView::scrollToOffsetFromTop(double fromTop) {
+    auto document = documentView();
+    if (!document || !clipView_) return;
+    double range = maxVerticalOffset();
+    fromTop = std::clamp(fromTop, 0.0, range);
+    double y = document->isFlipped() ? fromTop : range - fromTop;
+    clipView_->scrollToPoint(Point{clipView_->bounds().origin.x, document->frame().origin.y + y});
+}
+
 Rect ScrollView::verticalKnobRect() const {
     Rect track = verticalScrollerRect();
     auto document = documentView();
@@ -105,26 +122,56 @@ Rect ScrollView::verticalKnobRect() const {
     double visible = clipView_->bounds().size.height;
     double shortest = std::min(style::kScrollerKnobMinLength, track.size.height);
     double length = std::clamp(track.size.height * visible / docHeight, shortest, track.size.height);
-    // The offset from the document's top: a flipped document's origin is it, an unflipped
-    // one's counts from the bottom.
-    double y = clipView_->bounds().origin.y - document->frame().origin.y;
-    double fromTop = std::clamp(document->isFlipped() ? y : range - y, 0.0, range);
-    double top = (track.size.height - length) * fromTop / range;
+    double top = (track.size.height - length) * offsetFromTop() / range;
     return foundation::makeRect(track.minX(), track.maxY() - top - length, track.size.width, length);
 }
 
 void ScrollView::scrollWheel(const Event& event) {
-    double range = maxVerticalOffset();
-    if (range <= 0 || event.deltaY == 0) {
+    if (maxVerticalOffset() <= 0 || event.deltaY == 0) {
         View::scrollWheel(event);
         return;
     }
-    auto document = documentView();
-    Point origin = clipView_->bounds().origin;
-    double base = document->frame().origin.y;
-    // Positive deltas move the view down the document: towards larger y in a flipped one.
-    double y = origin.y - base + (document->isFlipped() ? event.deltaY : -event.deltaY);
-    clipView_->scrollToPoint(Point{origin.x, base + std::clamp(y, 0.0, range)});
+    // Positive deltas move the view down the document.
+    scrollToOffsetFromTop(offsetFromTop() + event.deltaY);
+}
+
+void ScrollView::dragKnobTo(double knobTop) {
+    Rect track = verticalScrollerRect();
+    Rect knob = verticalKnobRect();
+    double travel = track.size.height - knob.size.height;
+    if (knob.isEmpty() || travel <= 0) return;
+    // The view is not flipped: the knob's top is its maxY, the track's top its maxY.
+    scrollToOffsetFromTop((track.maxY() - knobTop) / travel * maxVerticalOffset());
+}
+
+void ScrollView::mouseDown(const Event& event) {
+    Point p = convertPointFromView(event.locationInWindow, nullptr);
+    Rect knob = verticalKnobRect();
+    if (knob.isEmpty() || !verticalScrollerRect().contains(p)) {
+        View::mouseDown(event);
+        return;
+    }
+    if (!knob.contains(p)) {
+        dragKnobTo(p.y + knob.size.height / 2);
+        knob = verticalKnobRect();
+    }
+    knobGrab_ = knob.maxY() - p.y;
+}
+
+void ScrollView::mouseDragged(const Event& event) {
+    if (!knobGrab_) {
+        View::mouseDragged(event);
+        return;
+    }
+    dragKnobTo(convertPointFromView(event.locationInWindow, nullptr).y + *knobGrab_);
+}
+
+void ScrollView::mouseUp(const Event& event) {
+    if (!knobGrab_) {
+        View::mouseUp(event);
+        return;
+    }
+    knobGrab_.reset();
 }
 
 void ScrollView::drawRect(GraphicsContext& context, Rect) {

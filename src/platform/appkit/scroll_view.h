@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/appkit/view.h"
 
@@ -63,6 +64,11 @@ public:
     double maxVerticalOffset() const;
     // The wheel scrolls the document, kept within it; a document that fits passes it on.
     void scrollWheel(const Event& event) override;
+    // The scroller: dragging its knob scrolls along; a press elsewhere on its track puts the
+    // knob's middle under the pointer and drags from there.
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
     // The background when it draws one, a border, and the overlay scroller.
     void drawRect(GraphicsContext& context, Rect dirty) override;
 
@@ -71,8 +77,16 @@ protected:
     void ensureClipView();
 
 private:
+    // How far down the document the view is (0 at its top), and scrolling to such a place,
+    // kept within the document.
+    double offsetFromTop() const;
+    void scrollToOffsetFromTop(double fromTop);
+    // The knob's top at a height of the view, as a scroll position.
+    void dragKnobTo(double knobTop);
 
     std::shared_ptr<ClipView> clipView_;
+    // While the knob is dragged: the pointer's distance below the knob's top.
+    std::optional<double> knobGrab_;
     bool hasVerticalScroller_ = false;
     bool hasHorizontalScroller_ = false;
     bool autohidesScrollers_ = false;

@@ -121,6 +121,7 @@ X11Presenter::~X11Presenter() {
     for (auto& [cursor, id] : cursors_) xcb_free_cursor(connection_, id);
     if (cursorContext_) xcb_cursor_context_free(cursorContext_);
     clipboard_.reset();
+    pixels_.reset();
     xcb_disconnect(connection_);
 }
 
@@ -153,6 +154,7 @@ void X11Presenter::start() {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, utilityValues);
     claimHostSelection();
+    pixels_ = std::make_unique<X11Pixels>(connection_, *screen_);
     clipboard_ = std::make_shared<X11Clipboard>(connection_, atoms_, utilityWindow_, reader_);
     appkit::Pasteboard::general().setProvider(clipboard_);
 
@@ -164,8 +166,9 @@ void X11Presenter::start() {
             if (auto self = weak.lock()) self->handleEvent(*event);
         });
     };
-    callbacks.connectionLost = [&main] {
-        main.async([] {
+    callbacks.connectionLost = [weak, &main] {
+        main.async([weak] {
+            if (auto self = weak.lock()) self->lostDisplay_ = true;
             std::fprintf(stderr, "velmora-desktop: the X display closed the connection; quitting\n");
             appkit::Application::shared().terminate();
         });
@@ -513,20 +516,27 @@ void X11Presenter::displayPass() {
             }
         }
     }
-    if (!copied) return;
-    // Wait until the server has the pixels: what the model shows is on screen when the turn ends.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    reader_.nudge();
+    if (copied) xcb_flush(connection_);
 }
 
 void X11Presenter::blitWindow(Surface& s, appkit::Window& window, const std::vector<Rect>& rects) {
     const appkit::Bitmap& pixels = window.bitmap();
     if (pixels.isNull() || !s.cairo || rects.empty()) return;
+    // Only the damaged rectangles travel, never the whole image.
+    if (pixels_ && pixels_->canPut()) {
+        pixels_->put(s.id, pixels, rects);
+        return;
+    }
     cairo_t* cr = cairo_create(s.cairo);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pixels.surface(), 0, 0);
-    for (const auto& r : rects) cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
-    cairo_fill(cr);
+    for (const auto& r : rects) {
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(pixels.surface(), r.minX(), r.minY(), r.size.width,
+                                                                   r.size.height);
+        cairo_set_source_surface(cr, part, r.minX(), r.minY());
+        cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
+        cairo_fill(cr);
+        cairo_surface_destroy(part);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(s.cairo);
 }
@@ -580,6 +590,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         return;
     }
     if (clipboard_ && clipboard_->handleEvent(event)) return;
+    if (pixels_ && pixels_->handleEvent(event)) return;
     switch (type) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
@@ -618,6 +629,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
             if (message.window == utilityWindow_ && message.type == atoms_.VLM_NEW_WINDOW) {
+                if (!newWindowRequests_.admit(RequestLimiter::Clock::now())) break;
                 // As the Dock menu's "New Window" would: this desktop's counterpart is the desktop entry.
                 auto menu = appkit::Application::shared().dockMenu();
                 if (auto item = menu ? menu->itemWithTitle("New Window") : nullptr)
@@ -702,7 +714,12 @@ void X11Presenter::configureFromUser(const xcb_configure_notify_event_t& configu
             g.y = reply->dst_y;
             std::free(reply);
         }
-        reader_.nudge();
+    }
+    // Any client may send a synthetic one, and a window manager's only says where the window
+    // went: it moves the window, never resizes it.
+    if (synthetic) {
+        g.width = s->geometry.width;
+        g.height = s->geometry.height;
     }
     if (g == s->geometry) return;  // where we put it
     bool resized = g.width != s->geometry.width || g.height != s->geometry.height;

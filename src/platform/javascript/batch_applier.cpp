@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/foundation/json.h"
+#include "platform/appkit/button.h"
 #include "platform/javascript/error_view.h"
 #include "platform/react/bridge.h"
 #include "platform/react/root_view.h"
@@ -98,6 +99,9 @@ void BatchApplier::showError(react::Bridge& bridge, std::int64_t rootTag, const 
         view->setAutoresizingMask(appkit::kViewWidthSizable | appkit::kViewHeightSizable);
         root->addSubview(view);
         view->setFrame(root->bounds());
+        // Tagged as the views of a tree are, so that a driver finds them by identifier.
+        ui.registerView(ui.allocateTag(), view);
+        ui.registerView(ui.allocateTag(), view->reloadButton());
     }
 }
 

@@ -42,6 +42,7 @@ ErrorView::ErrorView(std::string message, std::string stack)
     reload_->setTitle("Reload");
     reload_->setAction("reload");
     setAccessibilityIdentifier("JavaScriptErrorView");
+    setAccessibilityLabel(message_);
     reload_->setAccessibilityIdentifier("JavaScriptErrorReloadButton");
 }
 

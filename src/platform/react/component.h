@@ -23,6 +23,9 @@ class ComponentHandle {
 public:
     virtual ~ComponentHandle() = default;
     virtual std::shared_ptr<appkit::View> view() const = 0;
+    // The view that holds the component's children: its view, or a view inside it (a
+    // scroll view's document view). Children's frames are in its coordinates.
+    virtual std::shared_ptr<appkit::View> childContainer() const { return view(); }
     virtual void updateProps(const foundation::Dictionary& rawProps) = 0;
     virtual void handleCommand(const std::string& name, const foundation::Array& args) = 0;
     // Called when the component leaves the tree (a recyclable view resets itself here).

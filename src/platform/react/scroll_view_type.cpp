@@ -77,6 +77,11 @@ public:
         return scroll;
     }
 
+    // Children scroll with the content: their frames are in the document's coordinates.
+    std::shared_ptr<appkit::View> childContainer(const std::shared_ptr<appkit::View>& view) const override {
+        return static_cast<const appkit::ScrollView&>(*view).documentView();
+    }
+
     foundation::Dictionary inspectView(const appkit::View& view) const override {
         const auto& scroll = static_cast<const appkit::ScrollView&>(view);
         auto document = scroll.documentView();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/appkit/scroll_view.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/react/bridge.h"
 #include "platform/react/dependency_provider.h"
@@ -26,12 +25,6 @@ void placeViewInParent(appkit::View& view, foundation::Rect frame) {
     double y = frame.origin.y;
     if (parent && !parent->isFlipped()) y = parent->bounds().size.height - frame.origin.y - frame.size.height;
     view.setFrame(foundation::Rect{{frame.origin.x, y}, frame.size});
-}
-
-std::shared_ptr<appkit::View> childContainerOf(const std::shared_ptr<appkit::View>& view) {
-    if (auto scroll = std::dynamic_pointer_cast<appkit::ScrollView>(view))
-        if (auto document = scroll->documentView()) return document;
-    return view;
 }
 
 std::shared_ptr<appkit::View> UIManager::viewForTag(std::int64_t tag) const {
@@ -101,7 +94,7 @@ void UIManager::applyProps(Mounted& mounted, const foundation::Dictionary& props
 
 UIManager::MountResult UIManager::mount(const std::string& type, const foundation::Dictionary& props,
                                         std::int64_t parentTag, foundation::Rect frame) {
-    auto parent = viewForTag(parentTag);
+    auto parent = containerForChildren(parentTag);
     if (!parent) return {0, MountError{"not_found", "no view with tag " + std::to_string(parentTag)}};
     if (!factoryForType(type)) return {0, MountError{"not_found", "no view type " + type}};
     std::int64_t tag = allocateTag();
@@ -126,9 +119,9 @@ std::optional<UIManager::MountError> UIManager::create(std::int64_t tag, const s
 
 std::optional<UIManager::MountError> UIManager::setChildren(std::int64_t parentTag,
                                                             const std::vector<std::int64_t>& childTags) {
+    auto container = containerForChildren(parentTag);
+    if (!container) return MountError{"not_found", "no view with tag " + std::to_string(parentTag)};
     auto parent = viewForTag(parentTag);
-    if (!parent) return MountError{"not_found", "no view with tag " + std::to_string(parentTag)};
-    auto container = childContainerOf(parent);
     std::vector<std::shared_ptr<appkit::View>> wanted;
     std::vector<std::int64_t> unknown;
     for (auto tag : childTags) {
@@ -238,6 +231,11 @@ std::optional<UIManager::MountError> UIManager::unmount(std::int64_t tag) {
     for (auto t : leaving) forget(t);
     root->removeFromSuperview();
     return std::nullopt;
+}
+
+std::shared_ptr<appkit::View> UIManager::containerForChildren(std::int64_t parentTag) const {
+    if (auto* component = componentForTag(parentTag)) return component->childContainer();
+    return viewForTag(parentTag);
 }
 
 const ComponentHandle* UIManager::componentForTag(std::int64_t tag) const {

@@ -54,8 +54,8 @@ public:
 
     // The renderer's batch operations, with tags the JavaScript side chose. `create` makes a
     // view outside the tree; `setChildren` makes a parent's list of child views exactly the
-    // one given (views it no longer lists leave it without being destroyed; a scroll view's
-    // children go into its document view); `destroy` lets one view go (its subtree's views
+    // one given, in its container for children (views it no longer lists leave it without
+    // being destroyed); `destroy` lets one view go (its subtree's views
     // each get their own call).
     std::optional<MountError> create(std::int64_t tag, const std::string& type, const foundation::Dictionary& props);
     std::optional<MountError> setChildren(std::int64_t parentTag, const std::vector<std::int64_t>& childTags);
@@ -65,6 +65,11 @@ public:
     std::vector<std::shared_ptr<RootView>> rootViews() const;
     // Everything inside a root view goes: its mounted components and any other view.
     void dropTree(std::int64_t rootTag);
+
+    // The view that children mounted under the tag go into: a component's child container
+    // (a scroll view's document view), or the registered view itself (a root view). Every
+    // way of mounting asks this, so children land in the same place whoever places them.
+    std::shared_ptr<appkit::View> containerForChildren(std::int64_t parentTag) const;
 
     // The mounted component with the tag, and its type name.
     const ComponentHandle* componentForTag(std::int64_t tag) const;
@@ -99,9 +104,5 @@ std::optional<std::int64_t> tagFromValue(const foundation::Value& value);
 
 // Places a view in its parent from a frame given in the parent's top-left coordinates.
 void placeViewInParent(appkit::View& view, foundation::Rect topLeftFrame);
-
-// Where a view keeps the children the JavaScript side gives it: a scroll view's document
-// view, else the view itself.
-std::shared_ptr<appkit::View> childContainerOf(const std::shared_ptr<appkit::View>& view);
 
 }  // namespace vlm::react

@@ -47,6 +47,7 @@ public:
         : manager_(std::move(manager)), view_(manager_->view()), events_(std::move(events)) {}
 
     std::shared_ptr<appkit::View> view() const override { return view_; }
+    std::shared_ptr<appkit::View> childContainer() const override { return manager_->childContainer(view_); }
 
     void updateProps(const foundation::Dictionary& rawProps) override {
         for (const auto& [name, raw] : rawProps) {

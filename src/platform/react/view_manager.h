@@ -39,6 +39,10 @@ public:
     virtual std::string moduleName() const = 0;
     // A new view with an empty frame.
     virtual std::shared_ptr<appkit::View> view() = 0;
+    // The view (of this type) that holds the children mounted under `view`.
+    virtual std::shared_ptr<appkit::View> childContainer(const std::shared_ptr<appkit::View>& view) const {
+        return view;
+    }
     // The view's type-specific state, for inspection.
     virtual foundation::Dictionary inspectView(const appkit::View& /*view*/) const { return {}; }
 
