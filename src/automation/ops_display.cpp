@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "automation/channel.h"
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -16,6 +17,7 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/base64.h"
+#include "platform/javascript/engine_js_side.h"
 
 namespace vlm::automation {
 
@@ -85,6 +87,7 @@ void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     Dictionary wakeups;
     wakeups.set("mainLoop", static_cast<std::int64_t>(dispatch::MainQueue::shared().turnCount()));
     wakeups.set("input", static_cast<std::int64_t>(presenter ? presenter->inputWakeups() : 0));
+    if (const auto& engine = Channel::engine()) wakeups.set("javascript", static_cast<std::int64_t>(engine->wakeUps()));
     result.set("wakeups", Value(std::move(wakeups)));
     reply->ok(Value(std::move(result)));
 }

@@ -211,3 +211,26 @@ TEST_F(EngineTest, ConsoleLinesOfWarningsAndErrorsGoToTheSystemLog) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[JavaScript] careful"), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "[JavaScript] fine"), lines.end());
 }
+
+TEST_F(EngineTest, AReloadLetsGoOfTheListenersTheOldContextCounted) {
+    start(kRecordingBundle);
+    int starts = EngineEchoModule::starts, stops = EngineEchoModule::stops;
+    eval("__vlmNative.addListener('EngineEchoModule', 'echoed'); __vlmNative.addListener('EngineEchoModule', 'echoed'); 0");
+    EXPECT_EQ(EngineEchoModule::starts, starts + 1);
+    ASSERT_TRUE(engineBridge->reload());
+    settle();
+    EXPECT_EQ(EngineEchoModule::stops, stops + 1);
+    EXPECT_EQ(eval("got.length"), Value(0));  // a fresh context
+}
+
+TEST(EngineOptions, TheEnginesVariablesAreDroppedFromTheEnvironmentAndNoOthers) {
+    ::setenv("JSC_useJIT", "false", 1);
+    ::setenv("JSC_dumpOptions", "1", 1);
+    ::setenv("NOT_JSC_x", "kept", 1);
+    javascript::dropEngineOptionsFromEnvironment();
+    EXPECT_EQ(std::getenv("JSC_useJIT"), nullptr);
+    EXPECT_EQ(std::getenv("JSC_dumpOptions"), nullptr);
+    ASSERT_NE(std::getenv("NOT_JSC_x"), nullptr);
+    EXPECT_STREQ(std::getenv("NOT_JSC_x"), "kept");
+    ::unsetenv("NOT_JSC_x");
+}
