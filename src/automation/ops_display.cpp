@@ -13,6 +13,7 @@
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/presenter.h"
 #include "platform/appkit/screen.h"
+#include "platform/appkit/text_view.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/atomic_file.h"
@@ -52,7 +53,7 @@ void requireWritablePicturePath(const std::string& path) {
         throw OpError("not_allowed", path + " is not a regular file");
 }
 
-void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+void takeScreenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     std::optional<std::string> path;
     if (present(params, "path")) {
         path = requireString(params, "path");
@@ -73,6 +74,22 @@ void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
         result.set("png", foundation::base64Encode(png));
     }
     reply->ok(Value(std::move(result)));
+}
+
+void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    // Pictures show a blinking caret steadily. When that changed the pixels the picture is
+    // taken on the next turn, after a screen has been given them too, so both agree.
+    if (!appkit::TextView::showCaretSteadily()) {
+        takeScreenshot(params, reply);
+        return;
+    }
+    dispatch::MainQueue::shared().async([params, reply] {
+        try {
+            takeScreenshot(params, reply);
+        } catch (const OpError& e) {
+            reply->error(e.code(), e.what());
+        }
+    });
 }
 
 void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {

@@ -125,7 +125,10 @@ foundation::Point pointOrCentre(const Dictionary& params, const appkit::View& vi
 
 void click(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto view = viewInWindow(params);
-    appkit::user_input::click(*view, pointOrCentre(params, *view), buttonParam(params), modifiersParam(params));
+    auto clickCount = optionalInt(params, "clickCount", 1);
+    if (clickCount < 1 || clickCount > 100) throw OpError("bad_request", "clickCount must be from 1 to 100");
+    appkit::user_input::click(*view, pointOrCentre(params, *view), buttonParam(params), modifiersParam(params),
+                              static_cast<int>(clickCount));
     reply->ok();
 }
 

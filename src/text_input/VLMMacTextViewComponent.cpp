@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/appkit/user_input.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/text_encoding.h"
 #include "platform/react/component.h"
@@ -78,6 +79,12 @@ public:
         const auto& textView = content.textView();
         auto window = textView->window();
         appkit::Size clip = content.clipSize();
+        // The cursor the window shows over the middle of the box.
+        appkit::Cursor cursor = appkit::Cursor::Arrow;
+        if (auto w = content.window()) {
+            appkit::Size size = content.bounds().size;
+            cursor = w->cursorAtPoint(appkit::user_input::windowPointForViewPoint(content, {size.width / 2, size.height / 2}));
+        }
         return {
             {"text", foundation::utf16ToUtf8(textView->string())},
             {"placeholder", foundation::utf16ToUtf8(content.placeholder())},
@@ -92,6 +99,7 @@ public:
             {"textViewFirstResponder", window && window->firstResponder() == textView},
             {"selectedRange", selectedRangeValue(textView->selectedRange())},
             {"scrollOffsetY", content.scrollView()->contentView()->bounds().origin.y},
+            {"cursor", appkit::cursorName(cursor)},
         };
     }
 

@@ -69,6 +69,29 @@ TEST_F(TextViewDrawingTest, TheSelectionIsHighlightedAndWrappedLinesFollowTheLay
     EXPECT_EQ(inkIn(b, belowText, argb(255, 255, 255)), 0);
 }
 
+// A selection covers its glyphs; the rest of the line only when the line's break is
+// selected too. In a window that is not key it is drawn in the dimmed colour.
+TEST_F(TextViewDrawingTest, TheHighlightEndsAtTheLastGlyphUnlessTheBreakIsSelected) {
+    text->setString(u"one two\nthree");
+    window->makeFirstResponder(text);
+    const int right = 250, row = 16;  // far right of the first line, above the x-height
+    auto white = argb(255, 255, 255);
+    text->setSelectedRange({4, 3});  // "two"
+    EXPECT_EQ(shot().pixelAt(right, row), white);
+    text->setSelectedRange({4, 4});  // "two" and its break
+    auto active = shot().pixelAt(right, row);
+    EXPECT_NE(active, white);
+    EXPECT_GT((active & 0xFF), ((active >> 16) & 0xFF)) << "the blue-ish active colour";
+
+    auto other = Window::create(makeRect(500, 100, 100, 100), appkit::kWindowStyleTitled);
+    other->makeKeyAndOrderFront();
+    auto inactive = shot().pixelAt(right, row);
+    EXPECT_NE(inactive, white);
+    EXPECT_NE(inactive, active);
+    EXPECT_EQ(inactive & 0xFF, (inactive >> 16) & 0xFF) << "a grey";
+    other->close();
+}
+
 TEST_F(TextViewDrawingTest, AKeystrokeRepaintsOnlyTheTextViewsPart) {
     text->setString(u"abc");
     window->makeFirstResponder(text);

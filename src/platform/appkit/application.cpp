@@ -219,6 +219,8 @@ void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
     auto previous = keyWindow_.lock();
     keyWindow_ = window;
     if (previous == window) return;
+    if (previous) previous->keyStatusDidChange();
+    if (window) window->keyStatusDidChange();
     if (auto* presenter = currentPresenter()) {
         if (previous) presenter->windowChanged(*previous, WindowChange::Key);
         if (window) presenter->windowChanged(*window, WindowChange::Key);

@@ -36,6 +36,7 @@ const std::map<std::string, PaletteEntry>& palette() {
         {"textBackgroundColor", {rgb(255, 255, 255), rgb(30, 30, 30), true}},
         {"controlTextColor", {rgb(0, 0, 0, 0.847), rgb(255, 255, 255, 0.847), true}},
         {"selectedTextBackgroundColor", {rgb(179, 215, 255), rgb(63, 99, 139), true}},
+        {"unemphasizedSelectedTextBackgroundColor", {rgb(220, 220, 220), rgb(70, 70, 70), true}},
         {"selectedContentBackgroundColor", {rgb(0, 99, 225), rgb(0, 88, 208), true}},
         {"selectedMenuItemTextColor", {rgb(255, 255, 255), rgb(255, 255, 255), true}},
         {"alternateSelectedControlTextColor", {rgb(255, 255, 255), rgb(255, 255, 255), true}},

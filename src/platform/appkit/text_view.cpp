@@ -91,11 +91,13 @@ void TextView::setString(std::u16string_view text) {
 void TextView::setEditable(bool editable) {
     editable_ = editable;
     if (editable) selectable_ = true;
+    if (auto w = window()) w->invalidateCursorRectsForView(this);
 }
 
 void TextView::setSelectable(bool selectable) {
     selectable_ = selectable;
     if (!selectable) editable_ = false;
+    if (auto w = window()) w->invalidateCursorRectsForView(this);
 }
 
 void TextView::setSelectedRange(TextRange range) {
@@ -178,6 +180,7 @@ bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Co
         damaged = foundation::makeRect(0, damaged.minY(), bounds().size.width, std::max(0.0, bounds().maxY() - damaged.minY()));
     setNeedsDisplayInRect(damaged);
     goalX_.reset();
+    restartCaretBlink();
     didChangeText();
     scrollRangeToVisible(selectedRange_);
     return true;
@@ -247,6 +250,7 @@ bool TextView::applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>&
     selectedRange_ = {step.location, step.removed.size()};
     anchor_ = step.location;
     goalX_.reset();
+    restartCaretBlink();
     setNeedsDisplay();
     didChangeText();
     scrollRangeToVisible(selectedRange_);
@@ -363,21 +367,6 @@ std::size_t TextView::characterIndexForPoint(Point p) {
     return layoutManager_->characterIndexForPoint(Point{p.x - inset.width, p.y - inset.height}, *container_);
 }
 
-void TextView::mouseDown(const Event& e) {
-    if (!selectable_) return;
-    auto self = std::static_pointer_cast<TextView>(shared_from_this());
-    if (auto w = window(); w && w->firstResponder() != self) w->makeFirstResponder(self);
-    std::size_t index = characterIndexForPoint(convertPointFromView(e.locationInWindow, nullptr));
-    setSelectedRange({index, 0});
-}
-
-void TextView::mouseDragged(const Event& e) {
-    if (!selectable_) return;
-    selectTo(characterIndexForPoint(convertPointFromView(e.locationInWindow, nullptr)));
-}
-
-void TextView::mouseUp(const Event& e) { mouseDragged(e); }
-
 bool TextView::respondsToSelector(const std::string& selector) const {
     if (selector == "copy") return effectiveSelection().length > 0;
     if (selector == "cut") return editable_ && effectiveSelection().length > 0;
@@ -403,23 +392,29 @@ bool TextView::performSelector(const std::string& selector, const foundation::Ob
 
 bool TextView::becomeFirstResponder() {
     setNeedsDisplay();
-    return View::becomeFirstResponder();
+    if (!View::becomeFirstResponder()) return false;
+    restartCaretBlink(true);
+    return true;
 }
 
 bool TextView::resignFirstResponder() {
     setNeedsDisplay();
-    return View::resignFirstResponder();
+    if (!View::resignFirstResponder()) return false;
+    stopCaretBlink();
+    return true;
 }
 
 void TextView::drawRect(GraphicsContext& context, Rect dirty) {
     if (drawsBackground_) context.fillRect(dirty, *paletteColor("textBackgroundColor"));
     const Font& font = shownFont();
     auto textColor = textColor_ ? textColor_ : paletteColor("textColor");
-    auto selectionColor = paletteColor("selectedTextBackgroundColor");
     auto window = this->window();
-    bool focused = window && window->firstResponder().get() == this;
+    bool focused = window && window->firstResponder().get() == this && window->isKeyWindow();
+    // A selection the keyboard does not reach (another window is key) is shown dimmed.
+    auto selectionColor =
+        paletteColor(focused ? "selectedTextBackgroundColor" : "unemphasizedSelectedTextBackgroundColor");
     TextRange selection = selectedRange_;
-    bool caretShown = focused && selection.location != kNotFound && selection.length == 0;
+    bool caretShown = focused && caretOn_ && selection.location != kNotFound && selection.length == 0;
     std::size_t selectionEnd = selection.location == kNotFound ? 0 : selection.location + selection.length;
     Size inset = textContainerInset_;
     auto drawCaret = [&](double x, double top) {

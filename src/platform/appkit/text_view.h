@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -163,18 +164,38 @@ public:
     // is in view. Every edit and movement of the user does it.
     void scrollRangeToVisible(TextRange range);
 
-    // Responder: a selectable view takes the keyboard; keys go through the key bindings;
-    // clicks and drags place the insertion point and select.
+    // Responder: a selectable view takes the keyboard; keys go through the key bindings.
+    // A click places the insertion point, a double-click selects a word, a triple-click a
+    // paragraph, Shift extends the selection; a drag selects by what its press selected,
+    // scrolling on a timer while the pointer is past the visible part's top or bottom.
     bool acceptsFirstResponder() const override { return selectable_; }
     // The insertion point shows while the view has the keyboard.
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-    void keyDown(const Event& e) override { interpretKeyEvent(e); }
+    void keyDown(const Event& e) override;
+    void windowKeyStatusDidChange() override;
+
+    // The insertion point blinks while the view is first responder in the key window and
+    // the person works: on for kCaretBlinkInterval, off as long, steady (shown) once
+    // kCaretSteadyAfter has passed without input on the platform clock, so an idle host
+    // does not wake up.
+    static constexpr std::chrono::milliseconds kCaretBlinkInterval{500};
+    static constexpr std::chrono::seconds kCaretSteadyAfter{10};
+    bool isCaretShown() const { return caretOn_; }
+    bool isCaretBlinking() const { return blinkTimer_ != 0; }
+    // Stops the blinking of the caret that blinks now, if any, showing it steadily until the
+    // next input; answers whether that changed what is shown (pictures are taken so).
+    static bool showCaretSteadily();
     void insertText(const std::u16string& text) override;
     void doCommandBySelector(const std::string& selector) override;
     void mouseDown(const Event& e) override;
     void mouseDragged(const Event& e) override;
     void mouseUp(const Event& e) override;
+    // An I-beam over a selectable text.
+    void resetCursorRects() override;
+    // How often a drag past the edge scrolls, and how far at most each time.
+    static constexpr std::chrono::milliseconds kAutoscrollInterval{50};
+    static constexpr double kMaxAutoscrollStep = 48;
 
     // The clipboard: the selected text to the general pasteboard, cut also removes it as an
     // edit, paste replaces the selection with the pasteboard's text when it arrives.
@@ -227,6 +248,22 @@ private:
     std::size_t wordStep(std::size_t index, bool forward);
     // The height a page up or down moves: the visible part of the view.
     double pageHeight() const;
+
+    // What a press selects and a drag from it extends by.
+    enum class Granularity { Character, Word, Paragraph };
+    TextRange rangeAt(std::size_t index, Granularity granularity);
+    // Extends the dragged selection to a point of the window, scrolling first when it lies
+    // above or below the visible part.
+    void dragTo(Point windowPoint);
+    void stopAutoscroll();
+    struct Drag {
+        bool active = false;
+        Granularity granularity = Granularity::Character;
+        TextRange origin;  // what the press selected: the selection always holds it
+        Point windowPoint;
+        std::uint64_t autoscrollTimer = 0;       // the main queue's timer, 0 when none waits
+        std::uint64_t autoscrollGeneration = 0;  // tells a stale timer from the one waiting
+    };
     // Selects from the anchor to `index`.
     void selectTo(std::size_t index);
     void didChangeText();
@@ -254,6 +291,20 @@ private:
     std::size_t anchor_ = 0;  // the fixed end of a selection being extended
     // Where vertical moves keep the caret (the view's x), until another move or an edit.
     std::optional<double> goalX_;
+    Drag drag_;
+    bool caretOn_ = true;
+    std::uint64_t blinkTimer_ = 0;       // the main queue's timer, 0 when none waits
+    std::uint64_t blinkGeneration_ = 0;  // tells a stale timer from the one waiting
+    double lastInput_ = 0;  // platform clock, seconds
+    // Whether the caret may blink now: first responder of the key window (or becoming it),
+    // nothing selected.
+    bool caretMayBlink(bool becomingFirstResponder = false) const;
+    // Input happened: the caret shows and blinks from now on, as long as it may.
+    void restartCaretBlink(bool becomingFirstResponder = false);
+    void stopCaretBlink();
+    void scheduleCaretBlink();
+    void blinkCaret();
+    void setNeedsDisplayOfCaret();
     bool allowsUndo_ = false;
     Coalescing coalescing_ = Coalescing::None;
     double lastTypingTime_ = 0;  // platform clock, seconds

@@ -53,20 +53,21 @@ Event pointerEvent(View& view, const std::shared_ptr<Window>& window, EventType 
     return e;
 }
 
-void sendMouse(View& view, EventType type, Point p, int button, std::uint32_t modifiers) {
+void sendMouse(View& view, EventType type, Point p, int button, std::uint32_t modifiers, int clickCount = 1) {
     auto window = view.window();
     if (!window) return;
     Event e = pointerEvent(view, window, type, p);
     e.buttonNumber = button;
     e.modifierFlags = modifiers;
+    e.clickCount = clickCount;
     Application::shared().sendEvent(e);
 }
 
 }  // namespace
 
-void click(View& view, Point p, int button, std::uint32_t modifiers) {
-    sendMouse(view, downType(button), p, button, modifiers);
-    sendMouse(view, upType(button), p, button, modifiers);
+void click(View& view, Point p, int button, std::uint32_t modifiers, int clickCount) {
+    sendMouse(view, downType(button), p, button, modifiers, clickCount);
+    sendMouse(view, upType(button), p, button, modifiers, clickCount);
 }
 
 void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t modifiers) {

@@ -28,8 +28,9 @@ bool chooseMenuItem(const std::shared_ptr<MenuItem>& item);
 Point windowPointForViewPoint(const View& view, Point topLeftPoint);
 
 // A press and release at a point of the view (top-left coordinates), delivered through the
-// window's hit testing. Button 0 primary, 1 secondary, 2 middle.
-void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifiers = 0);
+// window's hit testing. Button 0 primary, 1 secondary, 2 middle. `clickCount` is the press's
+// count: 2 for the second press of a double-click.
+void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifiers = 0, int clickCount = 1);
 // Press at `from`, `steps` drags to `to`, release there.
 void drag(View& view, Point from, Point to, int steps = 4, int button = 0, std::uint32_t modifiers = 0);
 

@@ -107,6 +107,8 @@ public:
 
     virtual void viewWillMoveToWindow(const std::shared_ptr<Window>& /*window*/) {}
     virtual void viewDidMoveToWindow() {}
+    // The view is its window's first responder and the window became key or stopped being it.
+    virtual void windowKeyStatusDidChange() {}
 
     // Cursor rectangles, in the view's own coordinates, rebuilt by resetCursorRects.
     virtual void resetCursorRects() {}

@@ -166,6 +166,10 @@ void Window::makeKeyWindow() {
     if (canBecomeKeyWindow()) Application::shared().setKeyWindow(self());
 }
 
+void Window::keyStatusDidChange() {
+    if (auto view = std::dynamic_pointer_cast<View>(firstResponder())) view->windowKeyStatusDidChange();
+}
+
 void Window::makeKeyAndOrderFront() {
     if (miniaturized_) miniaturized_ = false;
     orderFront();

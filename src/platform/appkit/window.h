@@ -92,6 +92,8 @@ public:
     void orderFront();
     void orderOut();
     void makeKeyWindow();
+    // The application made the window key or another one: its first responder hears of it.
+    void keyStatusDidChange();
     void miniaturize();
     void deminiaturize();
     // Closes now: the will-close notification goes out first, synchronously.
