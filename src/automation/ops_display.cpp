@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <stdexcept>
 
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
@@ -56,9 +57,16 @@ void screenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
         path = requireString(params, "path");
         requireWritablePicturePath(*path);
     }
-    appkit::Bitmap pixels = present(params, "popover")
-                                ? popoverPixels(requireInt(params, "popover"))
-                                : windowWithId(requireInt(params, "window"))->snapshot();
+    appkit::Bitmap pixels;
+    try {
+        pixels = present(params, "popover") ? popoverPixels(requireInt(params, "popover"))
+                                            : windowWithId(requireInt(params, "window"))->snapshot();
+    } catch (const OpError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A drawing that failed (memory out, say): no picture, and nothing written.
+        throw OpError("picture_error", std::string("the picture cannot be made: ") + e.what());
+    }
     std::string png = pixels.pngData();
     if (png.empty()) throw OpError("picture_error", "the picture cannot be made (no memory for it)");
     Dictionary result;
