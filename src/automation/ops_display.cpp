@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <stdexcept>
 
 #include "automation/channel.h"
 #include "automation/host_access.h"
@@ -59,9 +60,16 @@ void takeScreenshot(const Dictionary& params, const std::shared_ptr<Reply>& repl
         path = requireString(params, "path");
         requireWritablePicturePath(*path);
     }
-    appkit::Bitmap pixels = present(params, "popover")
-                                ? popoverPixels(requireInt(params, "popover"))
-                                : windowWithId(requireInt(params, "window"))->snapshot();
+    appkit::Bitmap pixels;
+    try {
+        pixels = present(params, "popover") ? popoverPixels(requireInt(params, "popover"))
+                                            : windowWithId(requireInt(params, "window"))->snapshot();
+    } catch (const OpError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A drawing that failed (memory out, say): no picture, and nothing written.
+        throw OpError("picture_error", std::string("the picture cannot be made: ") + e.what());
+    }
     std::string png = pixels.pngData();
     if (png.empty()) throw OpError("picture_error", "the picture cannot be made (no memory for it)");
     Dictionary result;

@@ -49,6 +49,8 @@ protected:
         mainTitle = main["title"].asString();
         contentHeight = num(main["contentSize"]["height"]);
         ASSERT_TRUE(eventually([&] { return x->windowTitled(mainTitle).has_value(); })) << "no X window for the main window";
+        // Keys typed by the tests go where X's focus is.
+        ASSERT_TRUE(eventually([&] { return focusedWindow() == mainWindow().id; })) << "the main window has no focus";
     }
     void TearDown() override {
         if (host) host->closeAndWait();

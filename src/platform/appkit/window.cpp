@@ -512,15 +512,16 @@ Bitmap Window::snapshot() {
     Bitmap out = backing_.bitmap().copy();
     if (out.isNull()) return out;
     Rect surface = surfaceFrame();
-    cairo_t* cr = cairo_create(out.surface());
+    // Destroyed however the popups' painting ends.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(out.surface()), cairo_destroy);
     for (auto& popup : std::vector<std::shared_ptr<PopupWindow>>(popups_)) {
         if (!popup->isShown()) continue;
         popup->displayIfNeeded();
         Rect f = popup->frame();
-        cairo_set_source_surface(cr, popup->bitmap().surface(), f.minX() - surface.minX(), surface.maxY() - f.maxY());
-        cairo_paint(cr);
+        cairo_set_source_surface(cr.get(), popup->bitmap().surface(), f.minX() - surface.minX(), surface.maxY() - f.maxY());
+        cairo_paint(cr.get());
     }
-    cairo_destroy(cr);
+    cr.reset();
     return out;
 }
 
