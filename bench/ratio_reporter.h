@@ -29,6 +29,12 @@ public:
 
     explicit RatioReporter(std::vector<Goal> goals) : goals_(std::move(goals)) {}
 
+    // A figure a benchmark measured itself (a ratio of medians, a count) and its goal, printed
+    // with the ratios at the end.
+    static void addFigure(std::string what, double value, double limit) {
+        figures().push_back({std::move(what), value, limit});
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.iterations == 0 || run.error_occurred) continue;
@@ -55,10 +61,22 @@ public:
             else
                 std::printf("%s: ratio %.2f (no goal; for reference)\n", g.what.c_str(), r);
         }
+        for (const auto& f : figures())
+            std::printf("%s: %.2f (goal <= %g)%s\n", f.what.c_str(), f.value, f.limit, f.value <= f.limit ? "" : "  NOT MET");
         std::fflush(stdout);
     }
 
 private:
+    struct Figure {
+        std::string what;
+        double value;
+        double limit;
+    };
+    static std::vector<Figure>& figures() {
+        static std::vector<Figure> all;
+        return all;
+    }
+
     // The name without the options Google Benchmark appends.
     static std::string baseName(std::string name) {
         for (const char* option : {"/min_time:", "/repeats:", "/real_time", "/iterations:", "/manual_time"}) {

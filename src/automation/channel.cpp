@@ -164,13 +164,12 @@ void Channel::handle(const Request& request) {
     if (request.op == "settle") {
         try {
             auto timeout = optionalClampedInt(request.params, "timeoutMs", 5000, 0, kMaxSettleTimeoutMs);
-            settle_ = SettleWait{reply, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout)};
-            // Wakes the loop at the deadline, in case nothing else does.
-            std::thread([timeout] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(timeout) + std::chrono::milliseconds(5));
-                dispatch::MainQueue::shared().wake();
-            }).detach();
-            dispatch::MainQueue::shared().wake();
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+            // The loop wakes when a queue moves (or falls idle) and, in case nothing else
+            // wakes it, at the deadline; the timer goes once the settle is answered.
+            auto& main = dispatch::MainQueue::shared();
+            settle_ = SettleWait{reply, deadline, main.asyncAt(deadline, [] {})};
+            main.wake();
         } catch (const OpError& e) {
             reply->error(e.code(), e.what());
         }
@@ -193,15 +192,15 @@ void Channel::handle(const Request& request) {
 void Channel::checkSettle() {
     if (!settle_) return;
     // The channel's own wait does not count as work; everything else must be idle.
-    if (dispatch::everythingIdle()) {
-        auto reply = settle_->reply;
-        settle_.reset();
+    bool idle = dispatch::everythingIdle();
+    if (!idle && std::chrono::steady_clock::now() < settle_->deadline) return;
+    auto reply = settle_->reply;
+    dispatch::MainQueue::shared().cancelTimer(settle_->timer);
+    settle_.reset();
+    if (idle)
         reply->ok(Value());
-    } else if (std::chrono::steady_clock::now() >= settle_->deadline) {
-        auto reply = settle_->reply;
-        settle_.reset();
+    else
         reply->error("timeout", "the host did not become idle in time");
-    }
 }
 
 }  // namespace vlm::automation

@@ -49,6 +49,7 @@ private:
     struct SettleWait {
         std::shared_ptr<class Reply> reply;
         std::chrono::steady_clock::time_point deadline;
+        std::uint64_t timer = 0;  // the main queue's timer that wakes the loop at the deadline
     };
     std::optional<SettleWait> settle_;
     std::thread reader_;

@@ -14,6 +14,7 @@ namespace vlm::text_input {
 namespace {
 
 using foundation::Dictionary;
+using foundation::Value;
 
 // Recycled component views, reused by the next mounts; main thread only.
 class RecyclePool {
@@ -42,6 +43,12 @@ private:
 
 Dictionary rectValue(appkit::Rect r) {
     return {{"x", r.origin.x}, {"y", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}};
+}
+
+// The selection in UTF-16 code units; a selection of nothing has a null location.
+Dictionary selectedRangeValue(appkit::TextRange r) {
+    Value location = r.location == appkit::kNotFound ? Value() : Value(static_cast<std::int64_t>(r.location));
+    return {{"location", location}, {"length", static_cast<std::int64_t>(r.length)}};
 }
 
 class VLMMacTextViewHandle : public react::ComponentHandle {
@@ -83,6 +90,8 @@ public:
             {"inputIdentifier", textView->accessibilityIdentifier()},
             {"inputLabel", textView->accessibilityLabel()},
             {"textViewFirstResponder", window && window->firstResponder() == textView},
+            {"selectedRange", selectedRangeValue(textView->selectedRange())},
+            {"scrollOffsetY", content.scrollView()->contentView()->bounds().origin.y},
         };
     }
 

@@ -82,5 +82,20 @@ TEST(ParagraphLayouterTest, EditsFollowedByEditsAmountToOneChange) {
     }
 }
 
+// A tab reaches the next default tab stop from where it begins in its line, as the line is
+// drawn: the width of what follows it does not depend on what comes before within a stop.
+TEST(ParagraphLayouterTest, TabsAdvanceToTheNextTabStopOfTheirLine) {
+    ParagraphLayouter layouter;
+    auto font = Font::systemFontOfSize(13);
+    const double b = font->widthOfString(u"b");
+    EXPECT_NEAR(layouter.layout(u"a\tb", *font, 1000).widestLine, 28 + b, 0.01);
+    EXPECT_NEAR(layouter.layout(u"abc\tb", *font, 1000).widestLine, 28 + b, 0.01);
+    EXPECT_NEAR(layouter.layout(u"\t\tb", *font, 1000).widestLine, 56 + b, 0.01);
+    // On the second line the stops count from that line's start.
+    auto lines = layouter.lines(u"a\tb a\tb", *font, 28 + b + 10);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[1].width, 28 + b, 0.01);
+}
+
 }  // namespace
 }  // namespace vlm::appkit

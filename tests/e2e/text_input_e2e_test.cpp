@@ -515,3 +515,46 @@ TEST(TextInputE2E, AFloodOfPipelinedKeysLosesAndReordersNothing) {
     EXPECT_EQ(changes, static_cast<std::size_t>(kKeys));
     EXPECT_EQ(lastText.substr(initial.size(), 4), "abab");
 }
+
+// The keys of a desktop text view through the channel's key names and modifiers.
+TEST(TextInputE2E, KeysMoveSelectAndDeleteByLinesWordsAndPages) {
+    struct Key {
+        const char* name;
+        Array modifiers = {};
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Key> keys;  // from the end of the text
+        std::int64_t location, length;
+        std::string textAfter;  // empty: unchanged
+    };
+    const Array ctrl{"control"}, shift{"shift"}, ctrlShift{"control", "shift"};
+    const std::string words = "Hello, wonderful world";
+    const std::string lines = "one\ntwo\nthree\nfour\nfive\nsix";
+    const Case cases[] = {
+        {"Ctrl-Home, then Ctrl-Right twice", words, {{"Home", ctrl}, {"Right", ctrl}, {"Right", ctrl}}, 16, 0, ""},
+        {"Ctrl-Left", words, {{"Left", ctrl}}, 17, 0, ""},
+        {"Shift-Ctrl-Left", words, {{"Left", ctrlShift}}, 17, 5, ""},
+        {"Ctrl-Backspace", words, {{"Backspace", ctrl}}, 17, 0, "Hello, wonderful "},
+        {"Ctrl-Delete", words, {{"Home", ctrl}, {"Delete", ctrl}}, 0, 0, ", wonderful world"},
+        {"Up keeps the column", lines, {{"Up"}, {"Up"}, {"Up"}}, 11, 0, ""},
+        {"Home, End, Shift-Home", lines, {{"Up"}, {"Home"}, {"End"}, {"Home", shift}}, 19, 4, ""},
+        {"PageUp by the visible height", lines, {{"PageUp"}}, 6, 0, ""},
+        {"Shift-PageUp", lines, {{"PageUp", shift}}, 6, 21, ""},
+    };
+    Host h;
+    auto& host = h.process;
+    double height = 0;
+    auto tag = mountInput(host, {}, height);
+    ok(host.request("js.command", {{"tag", tag}, {"name", "focus"}, {"args", Array{}}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(host, tag, {c.text});
+        key(host, "End", ctrl);
+        for (const Key& k : c.keys) key(host, k.name, k.modifiers);
+        Value v = view(host, tag);
+        EXPECT_EQ(v["selectedRange"], Value(Dictionary{{"location", c.location}, {"length", c.length}}));
+        EXPECT_EQ(v["text"], Value(c.textAfter.empty() ? c.text : c.textAfter));
+    }
+}

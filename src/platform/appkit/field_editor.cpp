@@ -1,6 +1,9 @@
 #include "platform/appkit/field_editor.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "platform/appkit/text/word_boundaries.h"
 
 namespace vlm::appkit {
 
@@ -55,44 +58,57 @@ void FieldEditor::insertText(std::u16string_view text) {
 
 FieldEditor::Outcome FieldEditor::perform(const std::string& selector, bool mayChangeText) {
     TextRange sel = selectedRange();
-    bool changes = selector == "deleteBackward" || selector == "deleteForward";
-    if (changes && !mayChangeText) return Outcome::Refused;
-    if (selector == "deleteBackward" || selector == "deleteForward") {
+    bool byWord = selector == "deleteWordBackward" || selector == "deleteWordForward";
+    if (byWord || selector == "deleteBackward" || selector == "deleteForward") {
+        if (!mayChangeText) return Outcome::Refused;
+        bool backward = selector == "deleteBackward" || selector == "deleteWordBackward";
         if (sel.length > 0)
             deleteRange(sel.location, sel.location + sel.length);
-        else if (selector == "deleteBackward" && caret_ > 0)
-            deleteRange(previousIndex(caret_), caret_);
-        else if (selector == "deleteForward" && caret_ < text_.size())
-            deleteRange(caret_, nextIndex(caret_));
+        else if (backward && caret_ > 0)
+            deleteRange(byWord ? wordIndex(caret_, false) : previousIndex(caret_), caret_);
+        else if (!backward && caret_ < text_.size())
+            deleteRange(caret_, byWord ? wordIndex(caret_, true) : nextIndex(caret_));
         else
             return Outcome::SelectionMoved;  // nothing to delete
         return Outcome::TextChanged;
     }
-    if (selector == "moveLeft") {
-        anchor_ = caret_ = sel.length > 0 ? sel.location : previousIndex(caret_);
-    } else if (selector == "moveRight") {
-        anchor_ = caret_ = sel.length > 0 ? sel.location + sel.length : nextIndex(caret_);
-    } else if (selector == "moveLeftAndModifySelection") {
-        caret_ = previousIndex(caret_);
-    } else if (selector == "moveRightAndModifySelection") {
-        caret_ = nextIndex(caret_);
-    } else if (selector == "moveUp" || selector == "moveToBeginningOfLine" || selector == "moveToBeginningOfDocument") {
-        // A one-line field has no line above: the caret goes to its start.
-        anchor_ = caret_ = 0;
-    } else if (selector == "moveDown" || selector == "moveToEndOfLine" || selector == "moveToEndOfDocument") {
-        anchor_ = caret_ = text_.size();
-    } else if (selector == "moveUpAndModifySelection" || selector == "moveToBeginningOfLineAndModifySelection" ||
-               selector == "moveToBeginningOfDocumentAndModifySelection") {
-        caret_ = 0;
-    } else if (selector == "moveDownAndModifySelection" || selector == "moveToEndOfLineAndModifySelection" ||
-               selector == "moveToEndOfDocumentAndModifySelection") {
-        caret_ = text_.size();
-    } else if (selector == "selectAll") {
+    if (selector == "selectAll") {
         selectAll();
+        return Outcome::SelectionMoved;
+    }
+    std::string_view move = selector;
+    constexpr std::string_view kExtending = "AndModifySelection";
+    bool extend = move.size() > kExtending.size() && move.ends_with(kExtending);
+    if (extend) move.remove_suffix(kExtending.size());
+    std::size_t to;
+    if (move == "moveLeft" || move == "moveRight") {
+        bool left = move == "moveLeft";
+        if (!extend && sel.length > 0)
+            to = left ? sel.location : sel.location + sel.length;
+        else
+            to = left ? previousIndex(caret_) : nextIndex(caret_);
+    } else if (move == "moveWordLeft" || move == "moveWordBackward") {
+        to = wordIndex(caret_, false);
+    } else if (move == "moveWordRight" || move == "moveWordForward") {
+        to = wordIndex(caret_, true);
+    } else if (move == "moveUp" || move == "pageUp" || move == "moveToBeginningOfLine" ||
+               move == "moveToBeginningOfParagraph" || move == "moveToBeginningOfDocument") {
+        // A one-line field has no line above: the caret goes to its start.
+        to = 0;
+    } else if (move == "moveDown" || move == "pageDown" || move == "moveToEndOfLine" || move == "moveToEndOfParagraph" ||
+               move == "moveToEndOfDocument") {
+        to = text_.size();
     } else {
         return Outcome::NotAnEditingCommand;
     }
+    caret_ = to;
+    if (!extend) anchor_ = to;
     return Outcome::SelectionMoved;
+}
+
+std::size_t FieldEditor::wordIndex(std::size_t index, bool forward) const {
+    auto found = forward ? nextWordEnd(text_, index) : previousWordStart(text_, index);
+    return found.value_or(forward ? text_.size() : 0);
 }
 
 }  // namespace vlm::appkit

@@ -14,8 +14,9 @@ struct TextRange {
 };
 
 // The editing state of a one-line field: its text and selection, and the editing commands
-// of the key bindings applied to them. A character of two code units is stepped over and
-// deleted whole.
+// of the key bindings applied to them: moves by characters, words (the Unicode word-break
+// rules) and to the ends, each also extending the selection, and deletion by characters and
+// words. A character of two code units is stepped over and deleted whole.
 class FieldEditor {
 public:
     enum class Outcome { NotAnEditingCommand, SelectionMoved, TextChanged, Refused };
@@ -37,6 +38,8 @@ public:
 private:
     std::size_t previousIndex(std::size_t index) const;
     std::size_t nextIndex(std::size_t index) const;
+    // The end of this or the next word, or the start of this or the previous one.
+    std::size_t wordIndex(std::size_t index, bool forward) const;
     void deleteRange(std::size_t from, std::size_t to);
 
     std::u16string text_;

@@ -9,8 +9,11 @@ std::string selecting(std::string command, bool shift) { return shift ? command 
 std::optional<std::string> commandForKeyEvent(const Event& e) {
     bool shift = e.hasModifier(kShiftKeyMask);
     bool option = e.hasModifier(kOptionKeyMask);
-    // Ctrl with Home or End goes to the ends of the whole text, as on this desktop.
-    bool wholeText = e.hasModifier(kControlKeyMask) || e.hasModifier(kCommandKeyMask);
+    // Ctrl (this desktop's command key) with Home or End goes to the ends of the whole text,
+    // with the arrows and the delete keys by words (Option does the same, as on the other
+    // desktop), with Up and Down by paragraphs.
+    bool control = e.hasModifier(kControlKeyMask) || e.hasModifier(kCommandKeyMask);
+    bool byWords = control || option;
     switch (e.keyCode) {
         case kKeyCodeReturn:
         case kKeyCodeEnter:
@@ -18,17 +21,17 @@ std::optional<std::string> commandForKeyEvent(const Event& e) {
             return std::string(option ? "insertNewlineIgnoringFieldEditor" : "insertNewline");
         case kKeyCodeTab: return std::string(shift ? "insertBacktab" : "insertTab");
         case kKeyCodeEscape: return std::string("cancelOperation");
-        case kKeyCodeDelete: return std::string("deleteBackward");
-        case kKeyCodeForwardDelete: return std::string("deleteForward");
+        case kKeyCodeDelete: return std::string(byWords ? "deleteWordBackward" : "deleteBackward");
+        case kKeyCodeForwardDelete: return std::string(byWords ? "deleteWordForward" : "deleteForward");
         case kKeyCodeHome:
-            return selecting(wholeText ? "moveToBeginningOfDocument" : "moveToBeginningOfLine", shift);
-        case kKeyCodeEnd: return selecting(wholeText ? "moveToEndOfDocument" : "moveToEndOfLine", shift);
+            return selecting(control ? "moveToBeginningOfDocument" : "moveToBeginningOfLine", shift);
+        case kKeyCodeEnd: return selecting(control ? "moveToEndOfDocument" : "moveToEndOfLine", shift);
         case kKeyCodePageUp: return selecting("pageUp", shift);
         case kKeyCodePageDown: return selecting("pageDown", shift);
-        case kKeyCodeLeftArrow: return std::string(shift ? "moveLeftAndModifySelection" : "moveLeft");
-        case kKeyCodeRightArrow: return std::string(shift ? "moveRightAndModifySelection" : "moveRight");
-        case kKeyCodeUpArrow: return std::string(shift ? "moveUpAndModifySelection" : "moveUp");
-        case kKeyCodeDownArrow: return std::string(shift ? "moveDownAndModifySelection" : "moveDown");
+        case kKeyCodeLeftArrow: return selecting(byWords ? "moveWordLeft" : "moveLeft", shift);
+        case kKeyCodeRightArrow: return selecting(byWords ? "moveWordRight" : "moveRight", shift);
+        case kKeyCodeUpArrow: return selecting(control ? "moveToBeginningOfParagraph" : "moveUp", shift);
+        case kKeyCodeDownArrow: return selecting(control ? "moveToEndOfParagraph" : "moveDown", shift);
         default: return std::nullopt;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/surface_limits.h"
 #include "platform/appkit/drawing/view_tree_painter.h"
 #include "platform/appkit/menu_tracker.h"
 #include "platform/appkit/presenter.h"
@@ -19,6 +20,12 @@ std::atomic<int> nextPopupNumber{1};
 }  // namespace
 
 namespace {
+// A popup past the size limits is cut from the bottom: its top left is where it was placed.
+Rect frameWithinLimits(Rect frame) {
+    Size size = clampSurfaceSize(frame.size);
+    if (size == frame.size) return frame;
+    return Rect{{frame.origin.x, frame.maxY() - size.height}, size};
+}
 
 // A popup's pixels lie on its owner's: its top left is a whole number of pixels from the
 // owner's surface's, as the screen places both.
@@ -29,13 +36,12 @@ Rect onOwnersPixels(Rect frame, const Window* owner) {
     double top = surface.maxY() - std::round(surface.maxY() - frame.maxY());
     return foundation::makeRect(x, top - frame.size.height, frame.size.width, frame.size.height);
 }
-
 }  // namespace
 
 std::shared_ptr<PopupWindow> PopupWindow::create(PopupKind kind, const std::shared_ptr<Window>& owner, Rect frame,
                                                  std::shared_ptr<View> contentView) {
-    auto popup = std::make_shared<PopupWindow>(kind, onOwnersPixels(frame, owner.get()));
-    frame = popup->frame_;
+    frame = onOwnersPixels(frameWithinLimits(frame), owner.get());
+    auto popup = std::make_shared<PopupWindow>(kind, frame);
     popup->owner_ = owner;
     popup->contentView_ = std::move(contentView);
     if (popup->contentView_) {
@@ -51,7 +57,7 @@ PopupWindow::PopupWindow(PopupKind kind, Rect frame) : kind_(kind), popupNumber_
 PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::setFrame(Rect frame) {
-    frame = onOwnersPixels(frame, owner().get());
+    frame = onOwnersPixels(frameWithinLimits(frame), owner().get());
     if (frame == frame_) return;
     bool resized = frame.size != frame_.size;
     frame_ = frame;

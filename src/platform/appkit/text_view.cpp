@@ -7,6 +7,8 @@
 #include "platform/appkit/drawing/palette.h"
 #include "platform/appkit/text/paragraph_breaks.h"
 #include "platform/appkit/pasteboard.h"
+#include "platform/appkit/scroll_view.h"
+#include "platform/appkit/text/bidi_runs.h"
 #include "platform/appkit/window.h"
 #include "platform/foundation/clock.h"
 
@@ -53,6 +55,12 @@ TextView::~TextView() = default;
 void TextView::setFrame(Rect frame) {
     View::setFrame(frame);
     applyContainerWidth();
+    // A text that got shorter is not left scrolled past its end.
+    if (auto clip = std::dynamic_pointer_cast<ClipView>(superview())) {
+        Point origin = clip->bounds().origin;
+        double range = std::max(0.0, frame.size.height - clip->bounds().size.height);
+        if (origin.y - frame.origin.y > range) clip->scrollToPoint(Point{origin.x, frame.origin.y + range});
+    }
 }
 
 void TextView::setTextContainerInset(Size inset) {
@@ -169,7 +177,9 @@ bool TextView::editAsUser(TextRange range, const std::u16string& replacement, Co
     if (layoutManager_->usedRectForTextContainer(*container_).size.height != heightBefore)
         damaged = foundation::makeRect(0, damaged.minY(), bounds().size.width, std::max(0.0, bounds().maxY() - damaged.minY()));
     setNeedsDisplayInRect(damaged);
+    goalX_.reset();
     didChangeText();
+    scrollRangeToVisible(selectedRange_);
     return true;
 }
 
@@ -236,8 +246,10 @@ bool TextView::applyUndoStep(std::vector<UndoStep>& from, std::vector<UndoStep>&
     coalescing_ = Coalescing::None;
     selectedRange_ = {step.location, step.removed.size()};
     anchor_ = step.location;
+    goalX_.reset();
     setNeedsDisplay();
     didChangeText();
+    scrollRangeToVisible(selectedRange_);
     return true;
 }
 
@@ -276,7 +288,6 @@ void TextView::selectTo(std::size_t index) {
 
 bool TextView::handleCommand(const std::string& selector) {
     TextRange sel = effectiveSelection();
-    std::size_t end = sel.location + sel.length;
     if (selector == "insertNewline" || selector == "insertNewlineIgnoringFieldEditor" ||
         selector == "insertLineBreak" || selector == "insertParagraphSeparator") {
         if (editable_) editAsUser(sel, u"\n", Coalescing::Typing);
@@ -296,64 +307,24 @@ bool TextView::handleCommand(const std::string& selector) {
         if (range.length > 0) editAsUser(range, u"", Coalescing::Typing);
         return true;
     }
-    // Everything below moves the selection; it ends the current undo step.
-    std::size_t moving = anchor_ == sel.location ? end : sel.location;
-    if (selector == "moveLeft") {
-        setSelectedRange({sel.length > 0 ? sel.location : indexBefore(sel.location), 0});
-    } else if (selector == "moveRight") {
-        setSelectedRange({sel.length > 0 ? end : indexAfter(end), 0});
-    } else if (selector == "moveLeftAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(indexBefore(moving));
-    } else if (selector == "moveRightAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(indexAfter(moving));
-    } else if (selector == "moveToBeginningOfLine") {
-        setSelectedRange({paragraphStart(sel.location), 0});
-    } else if (selector == "moveToEndOfLine") {
-        setSelectedRange({paragraphEnd(end), 0});
-    } else if (selector == "moveToBeginningOfLineAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(paragraphStart(moving));
-    } else if (selector == "moveToEndOfLineAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(paragraphEnd(moving));
-    } else if (selector == "moveToBeginningOfDocument") {
-        setSelectedRange({0, 0});
-    } else if (selector == "moveToEndOfDocument") {
-        setSelectedRange({length(), 0});
-    } else if (selector == "moveToBeginningOfDocumentAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(0);
-    } else if (selector == "moveToEndOfDocumentAndModifySelection") {
-        breakUndoCoalescing();
-        selectTo(length());
-    } else if (selector == "selectAll") {
+    if (selector == "deleteWordBackward" || selector == "deleteWordForward") {
+        if (!editable_) return true;
+        TextRange range = sel;
+        if (sel.length == 0) range = spanning(sel.location, wordStep(sel.location, selector == "deleteWordForward"));
+        if (range.length > 0) editAsUser(range, u"", Coalescing::Typing);
+        return true;
+    }
+    if (selector == "selectAll") {
         setSelectedRange({0, length()});
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    // Everything else moves the selection; that ends the current undo step.
+    return handleMovement(selector);
 }
 
-std::size_t TextView::paragraphStart(std::size_t index) const {
-    // The layout keeps no line positions: a line's ends are its paragraph's.
-    while (index > 0) {
-        char16_t c = storage_->characterAtIndex(index - 1);
-        if (c == u'\n' || c == u'\r') break;
-        --index;
-    }
-    return index;
-}
-
-std::size_t TextView::paragraphEnd(std::size_t index) const {
-    std::size_t n = length();
-    while (index < n) {
-        char16_t c = storage_->characterAtIndex(index);
-        if (c == u'\n' || c == u'\r') break;
-        ++index;
-    }
-    return index;
+const Font& TextView::shownFont() const {
+    if (const auto& font = storage_->font()) return *font;
+    return *Font::systemFontOfSize(Font::kDefaultSystemFontSize);  // kept for the life of the process
 }
 
 void TextView::copy() {
@@ -442,8 +413,7 @@ bool TextView::resignFirstResponder() {
 
 void TextView::drawRect(GraphicsContext& context, Rect dirty) {
     if (drawsBackground_) context.fillRect(dirty, *paletteColor("textBackgroundColor"));
-    auto systemFont = Font::systemFontOfSize(Font::kDefaultSystemFontSize);
-    const Font& font = storage_->font() ? *storage_->font() : *systemFont;
+    const Font& font = shownFont();
     auto textColor = textColor_ ? textColor_ : paletteColor("textColor");
     auto selectionColor = paletteColor("selectedTextBackgroundColor");
     auto window = this->window();
@@ -462,30 +432,35 @@ void TextView::drawRect(GraphicsContext& context, Rect dirty) {
         return;
     }
     Rect band{{dirty.minX() - inset.width, dirty.minY() - inset.height}, dirty.size};
-    const std::size_t textLength = length();
-    layoutManager_->enumerateLineFragmentsInRect(*container_, band, [&](const LineFragment& line) {
-        std::u16string text = storage_->substringWithRange(line.characterIndex, line.length);
-        std::size_t terminator = paragraphTerminatorLength(text);
-        std::u16string_view shown(text.data(), text.size() - terminator);
-        double x0 = inset.width + line.rect.minX();
-        double top = inset.height + line.rect.minY();
-        std::size_t start = line.characterIndex, end = start + line.length;
-        auto xAt = [&](std::size_t index) {
-            return x0 + font.widthOfString(shown.substr(0, std::min(index - start, shown.size())));
-        };
-        if (selection.length > 0 && selection.location < end && selectionEnd > start) {
-            double left = xAt(std::max(selection.location, start));
-            // A selection that runs on past the line takes the rest of it.
-            double right = selectionEnd >= end ? inset.width + line.rect.maxX() : xAt(selectionEnd);
-            context.fillRect(foundation::makeRect(left, top, std::max(1.0, right - left), line.rect.size.height),
-                             *selectionColor);
+    std::size_t directionOf = kNotFound;  // the paragraph whose direction is known
+    bool rightToLeft = false;
+    layoutManager_->enumerateLineFragmentsInRect(*container_, band, [&](const LineFragment& fragment) {
+        if (fragment.paragraph != directionOf) {
+            directionOf = fragment.paragraph;
+            rightToLeft = isRightToLeftParagraph(storage_->paragraphAtIndex(fragment.paragraph));
         }
-        context.drawText(shown, font, {x0, top + font.ascender()}, *textColor);
+        TextViewLine line = TextViewLine::make(fragment, *storage_, font, inset, rightToLeft);
+        if (selection.length > 0 && selection.location < line.end() && selectionEnd > line.start()) {
+            // The selected glyphs, in visual order...
+            std::size_t from = std::max(selection.location, line.start()) - line.start();
+            std::size_t to = std::min(selectionEnd, line.contentEnd) - line.start();
+            for (auto [left, right] : line.layout.spansForRange(from, to))
+                context.fillRect(foundation::makeRect(line.left + left, line.top, right - left, line.height),
+                                 *selectionColor);
+            // ...and the rest of the line when its paragraph break is selected too.
+            if (line.endsParagraph && selectionEnd > line.contentEnd) {
+                double textEnd = rightToLeft ? line.left : line.left + line.layout.width();
+                double edge = inset.width + (rightToLeft ? fragment.rect.minX() : fragment.rect.maxX());
+                double left = std::min(textEnd, edge), right = std::max(textEnd, edge);
+                context.fillRect(foundation::makeRect(left, line.top, std::max(1.0, right - left), line.height),
+                                 *selectionColor);
+            }
+        }
+        context.drawLine(line.layout, {line.left, line.top + font.ascender()}, *textColor);
         // The insertion point between two wrapped lines belongs to the start of the next one;
-        // at the very end of the text it stays on the last line.
-        bool caretHere = caretShown && selection.location >= start &&
-                         (selection.location < end || (selection.location == end && end == textLength && terminator == 0));
-        if (caretHere) drawCaret(xAt(selection.location), top);
+        // at a paragraph's end it stays on its last line.
+        if (caretShown && selection.location >= line.start() && selection.location <= line.maxIndex)
+            drawCaret(line.caretX(selection.location), line.top);
         return true;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/appkit/text/text_container.h"
 #include "platform/appkit/text/text_storage.h"
 #include "platform/appkit/text_view_delegate.h"
+#include "platform/appkit/text_view_line.h"
 #include "platform/appkit/view.h"
 
 namespace vlm::appkit {
@@ -155,6 +157,11 @@ public:
 
     // The character index nearest to a point of the view (flipped, top-left coordinates).
     std::size_t characterIndexForPoint(Point pointInView);
+    // The insertion point's rectangle for an index, in the view: one line tall, one point wide.
+    Rect caretRectForIndex(std::size_t index);
+    // Scrolls the enclosing clip view, if any, so that the caret at the range's moving end
+    // is in view. Every edit and movement of the user does it.
+    void scrollRangeToVisible(TextRange range);
 
     // Responder: a selectable view takes the keyboard; keys go through the key bindings;
     // clicks and drags place the insertion point and select.
@@ -203,9 +210,23 @@ private:
     TextRange effectiveSelection() const;
     std::size_t indexAfter(std::size_t index) const;
     std::size_t indexBefore(std::size_t index) const;
-    std::size_t paragraphStart(std::size_t index) const;
-    std::size_t paragraphEnd(std::size_t index) const;
+    // The storage's font, or the system font the layout uses when it has none.
+    const Font& shownFont() const;
     bool handleCommand(const std::string& selector);
+    // The key bindings' movements ("moveUp", "moveWordRight", "pageDown", ... and each
+    // "AndModifySelection"): false for any other selector.
+    bool handleMovement(const std::string& selector);
+    // The end of the selection that moves when it is extended.
+    std::size_t movingEnd() const;
+    TextViewLine lineAt(std::size_t index);
+    // One caret position to the left or right as the text is shown (visual order).
+    std::size_t visualStep(std::size_t index, bool toRight);
+    // The caret `dy` points above or below, at the goal column.
+    std::size_t verticalStep(std::size_t index, double dy);
+    // The end of this or the next word (forward), or the start of this or the previous one.
+    std::size_t wordStep(std::size_t index, bool forward);
+    // The height a page up or down moves: the visible part of the view.
+    double pageHeight() const;
     // Selects from the anchor to `index`.
     void selectTo(std::size_t index);
     void didChangeText();
@@ -231,6 +252,8 @@ private:
     std::weak_ptr<TextViewDelegate> delegate_;
     TextRange selectedRange_{};
     std::size_t anchor_ = 0;  // the fixed end of a selection being extended
+    // Where vertical moves keep the caret (the view's x), until another move or an edit.
+    std::optional<double> goalX_;
     bool allowsUndo_ = false;
     Coalescing coalescing_ = Coalescing::None;
     double lastTypingTime_ = 0;  // platform clock, seconds

@@ -39,6 +39,7 @@ std::size_t MainQueue::runPending() {
     std::deque<Task> turn;
     {
         std::lock_guard lock(mutex_);
+        if (!timers_.empty()) postDueTimers(std::chrono::steady_clock::now());
         turn.swap(tasks_);
         running_ = !turn.empty();
     }
@@ -72,8 +73,46 @@ void MainQueue::run() {
         }
         for (auto& observer : observers) observer();
         std::unique_lock lock(mutex_);
-        wakeup_.wait(lock, [&] { return !tasks_.empty() || stopRequested_ || woken_; });
+        auto ready = [&] { return !tasks_.empty() || stopRequested_ || woken_; };
+        while (!ready()) {
+            if (timers_.empty()) {
+                wakeup_.wait(lock);
+                continue;
+            }
+            auto due = timers_.begin()->first.first;
+            if (wakeup_.wait_until(lock, due) == std::cv_status::timeout || std::chrono::steady_clock::now() >= due)
+                postDueTimers(std::chrono::steady_clock::now());
+        }
         woken_ = false;
+    }
+}
+
+void MainQueue::postDueTimers(std::chrono::steady_clock::time_point now) {
+    while (!timers_.empty() && timers_.begin()->first.first <= now) {
+        tasks_.push_back(std::move(timers_.begin()->second));
+        timers_.erase(timers_.begin());
+    }
+}
+
+std::uint64_t MainQueue::asyncAt(std::chrono::steady_clock::time_point when, Task task) {
+    std::uint64_t id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextTimer_++;
+        timers_.emplace(std::make_pair(when, id), std::move(task));
+    }
+    // The loop may be asleep with a later deadline, or none.
+    wakeup_.notify_one();
+    return id;
+}
+
+void MainQueue::cancelTimer(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->first.second == id) {
+            timers_.erase(it);
+            return;
+        }
     }
 }
 

@@ -1,12 +1,33 @@
 #include "platform/dispatch/settle.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "platform/dispatch/activity.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/dispatch/serial_queue.h"
 
 namespace vlm::dispatch {
 
-bool everythingIdle() { return MainQueue::shared().isIdle() && SerialQueue::allIdle(); }
+namespace {
+std::atomic<std::int64_t> outsideWork{0};
+}  // namespace
+
+bool everythingIdle() {
+    return MainQueue::shared().isIdle() && SerialQueue::allIdle() && outsideWork.load(std::memory_order_acquire) == 0;
+}
+
+void beginOutsideWork() {
+    outsideWork.fetch_add(1, std::memory_order_acq_rel);
+    Activity::bump();
+}
+
+void endOutsideWork() {
+    if (outsideWork.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    Activity::bump();
+    // The main loop re-checks whatever waits for the host to fall idle.
+    MainQueue::shared().wake();
+}
 
 bool settle(std::chrono::milliseconds timeout) {
     auto deadline = std::chrono::steady_clock::now() + timeout;

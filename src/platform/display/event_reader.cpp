@@ -1,96 +1,76 @@
 #include "platform/display/event_reader.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
+
+#include "platform/dispatch/main_queue.h"
 
 namespace vlm::display {
 
 EventReader::~EventReader() { stop(); }
 
 bool EventReader::start(xcb_connection_t* connection, Callbacks callbacks) {
-    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     connection_ = connection;
     callbacks_ = std::move(callbacks);
+    // The deadline's timer may outlive the reader on the main queue: it holds the callback.
+    deadlinePassed_ = std::make_shared<std::function<void()>>(callbacks_.deadlinePassed);
+    // An input-only window nobody sees: stopping sends it a message, which wakes the thread.
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (roots.rem == 0) return false;
+    window_ = xcb_generate_id(connection);
+    xcb_create_window(connection, 0, window_, roots.data->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(connection);
     thread_ = std::thread([this] { run(); });
     return true;
 }
 
 void EventReader::stop() {
-    if (thread_.joinable()) {
-        stopping_ = true;
-        poke();
-        thread_.join();
-    }
-    for (int& fd : pipe_) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    setDeadline(std::nullopt);
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+    // A broken connection ends the wait by itself.
+    thread_.join();
 }
-
-void EventReader::poke() {
-    if (pipe_[1] < 0) return;
-    char byte = 1;
-    // A full pipe already holds a wake-up; nothing is lost when the write fails.
-    [[maybe_unused]] auto n = ::write(pipe_[1], &byte, 1);
-}
-
-void EventReader::nudge() { poke(); }
 
 void EventReader::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
-    {
-        std::lock_guard lock(deadlineMutex_);
-        deadline_ = deadline;
-    }
-    poke();
+    auto& main = dispatch::MainQueue::shared();
+    if (deadlineTimer_) main.cancelTimer(deadlineTimer_);
+    deadlineTimer_ = 0;
+    if (!deadline || !deadlinePassed_ || !*deadlinePassed_) return;
+    deadlineTimer_ = main.asyncAt(*deadline, [callback = deadlinePassed_] { (*callback)(); });
+}
+
+bool EventReader::isOwnMessage(const xcb_generic_event_t& event) const {
+    if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    return reinterpret_cast<const xcb_client_message_event_t&>(event).window == window_;
 }
 
 void EventReader::run() {
-    const int fd = xcb_get_file_descriptor(connection_);
-    bool woke = false;
     for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
-            callbacks_.deliver(XEventPtr(event, std::free));
+        // Sleeps in the connection until an event is there, or the connection breaks.
+        xcb_generic_event_t* event = xcb_wait_for_event(connection_);
+        bool real = false;
+        while (event) {
+            if (isOwnMessage(*event)) {
+                std::free(event);
+            } else {
+                real = true;
+                callbacks_.deliver(XEventPtr(event, std::free));
+            }
+            event = xcb_poll_for_queued_event(connection_);
+        }
         // Counted once what the wake brought is posted, so a count seen elsewhere means its events are queued.
-        if (woke) wakeups_.fetch_add(1, std::memory_order_relaxed);
+        if (real) wakeups_.fetch_add(1, std::memory_order_relaxed);
+        if (stopping_) return;
         if (xcb_connection_has_error(connection_)) {
             if (callbacks_.connectionLost) callbacks_.connectionLost();
             return;
-        }
-        int timeoutMs = -1;
-        {
-            std::lock_guard lock(deadlineMutex_);
-            if (deadline_) {
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
-                timeoutMs = static_cast<int>(std::max<std::int64_t>(0, left.count()));
-            }
-        }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
-        int ready = ::poll(fds, 2, timeoutMs);
-        woke = true;
-        if (ready < 0 && errno != EINTR) {
-            if (callbacks_.connectionLost) callbacks_.connectionLost();
-            return;
-        }
-        if (fds[1].revents & POLLIN) {
-            char drain[64];
-            while (::read(pipe_[0], drain, sizeof drain) > 0) {
-            }
-        }
-        if (stopping_) return;
-        if (ready == 0) {
-            bool passed = false;
-            {
-                std::lock_guard lock(deadlineMutex_);
-                if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
-                    deadline_.reset();
-                    passed = true;
-                }
-            }
-            if (passed && callbacks_.deadlinePassed) callbacks_.deadlinePassed();
         }
     }
 }

@@ -122,6 +122,7 @@ X11Presenter::~X11Presenter() {
     for (auto& [cursor, id] : cursors_) xcb_free_cursor(connection_, id);
     if (cursorContext_) xcb_cursor_context_free(cursorContext_);
     clipboard_.reset();
+    pixels_.reset();
     xcb_disconnect(connection_);
 }
 
@@ -155,6 +156,7 @@ void X11Presenter::start() {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, utilityValues);
     claimHostSelection();
+    pixels_ = std::make_unique<X11Pixels>(connection_, *screen_);
     clipboard_ = std::make_shared<X11Clipboard>(connection_, atoms_, utilityWindow_, reader_);
     appkit::Pasteboard::general().setProvider(clipboard_);
 
@@ -166,8 +168,9 @@ void X11Presenter::start() {
             if (auto self = weak.lock()) self->handleEvent(*event);
         });
     };
-    callbacks.connectionLost = [&main] {
-        main.async([] {
+    callbacks.connectionLost = [weak, &main] {
+        main.async([weak] {
+            if (auto self = weak.lock()) self->lostDisplay_ = true;
             std::fprintf(stderr, "velmora-desktop: the X display closed the connection; quitting\n");
             appkit::Application::shared().terminate();
         });
@@ -277,7 +280,6 @@ X11Presenter::Surface& X11Presenter::popupSurface(appkit::PopupWindow& popup) {
     // Rounded corners and shadows show what is under them: through the alpha of an ARGB
     // window where a compositing manager blends it, else through the window's shape.
     s.argb = popupVisual_.useArgb();
-    reader_.nudge();  // the answer came with whatever events arrived meanwhile
     s.id = s.argb ? popupVisual_.createArgbWindow(s.geometry, kPopupEvents) : createXWindow(s.geometry, true);
     s.cairo = cairo_xcb_surface_create(connection_, s.id, s.argb ? popupVisual_.argbVisual() : rootVisual(),
                                        static_cast<int>(s.geometry.width), static_cast<int>(s.geometry.height));
@@ -532,20 +534,27 @@ void X11Presenter::displayPass() {
             }
         }
     }
-    if (!copied) return;
-    // Wait until the server has the pixels: what the model shows is on screen when the turn ends.
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
-    reader_.nudge();
+    if (copied) xcb_flush(connection_);
 }
 
 void X11Presenter::blitWindow(Surface& s, appkit::Window& window, const std::vector<Rect>& rects) {
     const appkit::Bitmap& pixels = window.bitmap();
     if (pixels.isNull() || !s.cairo || rects.empty()) return;
+    // Only the damaged rectangles travel, never the whole image.
+    if (pixels_ && pixels_->canPut()) {
+        pixels_->put(s.id, pixels, rects);
+        return;
+    }
     cairo_t* cr = cairo_create(s.cairo);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pixels.surface(), 0, 0);
-    for (const auto& r : rects) cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
-    cairo_fill(cr);
+    for (const auto& r : rects) {
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(pixels.surface(), r.minX(), r.minY(), r.size.width,
+                                                                   r.size.height);
+        cairo_set_source_surface(cr, part, r.minX(), r.minY());
+        cairo_rectangle(cr, r.minX(), r.minY(), r.size.width, r.size.height);
+        cairo_fill(cr);
+        cairo_surface_destroy(part);
+    }
     cairo_destroy(cr);
     cairo_surface_flush(s.cairo);
 }
@@ -553,14 +562,17 @@ void X11Presenter::blitWindow(Surface& s, appkit::Window& window, const std::vec
 void X11Presenter::blitPopup(Surface& s, appkit::PopupWindow& popup) {
     const appkit::Bitmap& pixels = popup.bitmap();
     if (pixels.isNull() || !s.cairo) return;
-    if (s.argb) {
-        // The compositing manager blends the premultiplied pixels over whatever is under them.
+    auto put = [&](const appkit::Bitmap& image) {
         cairo_t* out = cairo_create(s.cairo);
         cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(out, pixels.surface(), 0, 0);
+        cairo_set_source_surface(out, image.surface(), 0, 0);
         cairo_paint(out);
         cairo_destroy(out);
         cairo_surface_flush(s.cairo);
+    };
+    if (s.argb) {
+        // The compositing manager blends the premultiplied pixels over whatever is under them.
+        put(pixels);
         return;
     }
     // No alpha: the popup is laid over what the host knows lies under it (the owner's pixels
@@ -594,13 +606,7 @@ void X11Presenter::blitPopup(Surface& s, appkit::PopupWindow& popup) {
     cairo_set_source_surface(cr, pixels.surface(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-
-    cairo_t* out = cairo_create(s.cairo);
-    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, composite.surface(), 0, 0);
-    cairo_paint(out);
-    cairo_destroy(out);
-    cairo_surface_flush(s.cairo);
+    put(composite);
     popupVisual_.applyShape(s.id, pixels, covered, s.shape);
 }
 
@@ -621,6 +627,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         return;
     }
     if (clipboard_ && clipboard_->handleEvent(event)) return;
+    if (pixels_ && pixels_->handleEvent(event)) return;
     switch (type) {
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:
@@ -639,9 +646,6 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
             else if (auto popup = s->popup.lock())
                 blitPopup(*s, *popup);
             xcb_flush(connection_);
-            // Copying may have waited on the server (cairo's image uploads): events that came
-            // meanwhile sit in the connection's queue.
-            reader_.nudge();
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -662,6 +666,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
             if (message.window == utilityWindow_ && message.type == atoms_.VLM_NEW_WINDOW) {
+                if (!newWindowRequests_.admit(RequestLimiter::Clock::now())) break;
                 // As the Dock menu's "New Window" would: this desktop's counterpart is the desktop entry.
                 auto menu = appkit::Application::shared().dockMenu();
                 if (auto item = menu ? menu->itemWithTitle("New Window") : nullptr)
@@ -744,7 +749,6 @@ void X11Presenter::focusLeft(const xcb_focus_out_event_t& focusOut) {
     bool answered = reply != nullptr;
     xcb_window_t focused = answered ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
     std::free(reply);
-    reader_.nudge();
     if (!answered || surfaceForX(focused)) return;
     appkit::Application::shared().deactivate();
 }
@@ -764,7 +768,12 @@ void X11Presenter::configureFromUser(const xcb_configure_notify_event_t& configu
             g.y = reply->dst_y;
             std::free(reply);
         }
-        reader_.nudge();
+    }
+    // Any client may send a synthetic one, and a window manager's only says where the window
+    // went: it moves the window, never resizes it.
+    if (synthetic) {
+        g.width = s->geometry.width;
+        g.height = s->geometry.height;
     }
     if (g == s->geometry) return;  // where we put it
     bool resized = g.width != s->geometry.width || g.height != s->geometry.height;

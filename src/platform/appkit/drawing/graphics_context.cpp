@@ -9,7 +9,9 @@
 #include "platform/appkit/drawing/bitmap.h"
 #include "platform/appkit/drawing/font_cache.h"
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text/bidi_runs.h"
 #include "platform/appkit/text/font_face.h"
+#include "platform/appkit/text/line_layout.h"
 
 namespace vlm::appkit {
 
@@ -174,28 +176,28 @@ void GraphicsContext::drawShadow(Rect rect, double radius, double blur, double a
 }
 
 double GraphicsContext::drawText(std::u16string_view text, const Font& font, Point baseline, const Color& color) {
-    thread_local std::vector<FontFace::Glyph> shaped;
+    LineLayout line(text, font, isRightToLeftParagraph(text));
+    drawLine(line, baseline, color);
+    return line.width();
+}
+
+void GraphicsContext::drawLine(const LineLayout& line, Point baseline, const Color& color) {
     thread_local std::vector<cairo_glyph_t> glyphs;
-    font.face().shapeGlyphs(text, shaped);
-    double scale = font.scale();
-    glyphs.clear();
-    double pen = 0;
-    for (const auto& g : shaped) {
-        glyphs.push_back(cairo_glyph_t{g.id, pen + g.xOffset * scale, -g.yOffset * scale});
-        pen += g.xAdvance * scale;
+    for (const auto& run : line.runs()) {
+        cairo_font_face_t* face = cairoFontFaceFor(run.font->face());
+        if (!face || run.glyphs.empty()) continue;
+        glyphs.clear();
+        for (const auto& g : run.glyphs) glyphs.push_back(cairo_glyph_t{g.id, g.x, -g.y});
+        cairo_save(cairo_);
+        cairo_translate(cairo_, baseline.x, baseline.y);
+        // Glyph outlines grow upwards from the baseline; in an unflipped space turn them over.
+        if (!flipped_) cairo_scale(cairo_, 1, -1);
+        cairo_set_font_face(cairo_, face);
+        cairo_set_font_size(cairo_, run.font->pointSize());
+        setSource(color);
+        cairo_show_glyphs(cairo_, glyphs.data(), static_cast<int>(glyphs.size()));
+        cairo_restore(cairo_);
     }
-    cairo_font_face_t* face = cairoFontFaceFor(font.face());
-    if (!face || glyphs.empty()) return pen;
-    cairo_save(cairo_);
-    cairo_translate(cairo_, baseline.x, baseline.y);
-    // Glyph outlines grow upwards from the baseline; in an unflipped space turn them over.
-    if (!flipped_) cairo_scale(cairo_, 1, -1);
-    cairo_set_font_face(cairo_, face);
-    cairo_set_font_size(cairo_, font.pointSize());
-    setSource(color);
-    cairo_show_glyphs(cairo_, glyphs.data(), static_cast<int>(glyphs.size()));
-    cairo_restore(cairo_);
-    return pen;
 }
 
 void GraphicsContext::drawTextInRect(std::u16string_view text, const Font& font, Rect box, const Color& color,

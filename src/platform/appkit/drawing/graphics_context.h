@@ -13,6 +13,7 @@ namespace vlm::appkit {
 
 class Color;
 class Font;
+class LineLayout;
 class Bitmap;
 struct ColorComponents;
 
@@ -75,9 +76,13 @@ public:
     // A soft shadow under a rounded shape, `blur` points wide.
     void drawShadow(Rect rect, double radius, double blur, double alpha);
 
-    // Text on one line, shaped with the same face the layout engine measures with. The
-    // baseline point is in user space; answers the advance width.
+    // Text on one line, shaped with the same face the layout engine measures with, in
+    // visual order (a paragraph of its own: its first strong character gives its direction)
+    // and with fallback fonts where the font lacks a character. The baseline point is the
+    // line's left end in user space; answers the advance width.
     double drawText(std::u16string_view text, const Font& font, Point baseline, const Color& color);
+    // A laid-out line, its left end at the baseline point.
+    void drawLine(const LineLayout& line, Point baseline, const Color& color);
     // Text on one line, vertically centred in the box, aligned, clipped to it.
     void drawTextInRect(std::u16string_view text, const Font& font, Rect box, const Color& color,
                         TextAlignment alignment = TextAlignment::Left);

@@ -48,6 +48,9 @@ public:
     };
     // Shapes `text` as `shape` does, answering the glyphs themselves (for drawing).
     void shapeGlyphs(std::u16string_view text, std::vector<Glyph>& glyphs) const;
+    // The HarfBuzz font (unscaled: positions in font units), for shaping runs of a known
+    // direction in the context of a longer text.
+    hb_font_t* harfBuzzFont() const { return font_; }
 
 private:
     FontFace() = default;

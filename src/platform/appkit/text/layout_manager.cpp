@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/text/bidi_runs.h"
+#include "platform/appkit/text/line_layout.h"
 #include "platform/appkit/text/paragraph_layouter.h"
 #include "platform/appkit/text/text_storage.h"
 
@@ -218,16 +220,50 @@ std::size_t LayoutManager::characterIndexForPoint(foundation::Point point, TextC
     const ParagraphText& text = storage_->paragraphAtIndex(paragraph);
     const std::size_t length = text.contentLength();
     const double x = point.x - container.effectiveLineFragmentPadding();
+    const bool rightToLeft = isRightToLeftParagraph(text);
     std::size_t index = start;
     forEachLine(paragraph, text, length, static_cast<std::size_t>(line), font,
                 [&](std::size_t lineStart, std::size_t lineEnd, bool last) {
                     // A wrapped line ends before the next line's first character.
                     std::size_t limit = last ? lineEnd - lineStart : std::max<std::size_t>(lineEnd - lineStart, 1) - 1;
-                    index += lineStart + ParagraphLayouter::characterIndexInLine(
-                                             text.run(lineStart, lineEnd - lineStart), limit, font, x);
+                    LineLayout shown(text.run(lineStart, lineEnd - lineStart), font, rightToLeft);
+                    index += lineStart + shown.indexForOffset(x - shown.alignmentOffset(lineWidth_), limit);
                     return false;
                 });
     return index;
+}
+
+LineFragment LayoutManager::lineFragmentForCharacterIndex(TextContainer& container, std::size_t characterIndex) {
+    if (!holdsText(container) || paragraphs_.size() == 0) return {};
+    ensureLayoutForTextContainer(container);
+    const Font& font = layoutFont();
+    const double lineHeight = font.lineHeight();
+    std::size_t start = 0;
+    const std::size_t paragraph =
+        std::min(storage_->paragraphIndexAt(std::min(characterIndex, storage_->length()), start), paragraphs_.size() - 1);
+    auto at = paragraphs_.locate(paragraph);
+    const auto& items = paragraphs_.blocks()[at.block].items;
+    std::uint64_t line = paragraphs_.prefix(at.block).before.lineCount;
+    for (std::size_t i = 0; i < at.offset; ++i) line += items[i].lineCount;
+    const ParagraphText& text = storage_->paragraphAtIndex(paragraph);
+    const std::size_t length = text.contentLength();
+    const std::size_t offset = std::min(characterIndex - start, length);  // on the break: its last line
+    std::size_t first = 0;
+    if (const auto& kept = items[at.offset].kept; kept && !kept->pending) first = kept->lines.lineHolding(offset);
+    line += first;
+    LineFragment fragment;
+    const double padding = container.effectiveLineFragmentPadding();
+    forEachLine(paragraph, text, length, first, font, [&](std::size_t lineStart, std::size_t lineEnd, bool last) {
+        if (offset >= lineEnd && !last) {
+            ++line;
+            return true;
+        }
+        std::size_t end = last ? text.size() : lineEnd;  // the paragraph break goes with its last line
+        fragment = LineFragment{paragraph, start + lineStart, end - lineStart,
+                                {{padding, static_cast<double>(line) * lineHeight}, {std::max(0.0, lineWidth_), lineHeight}}};
+        return false;
+    });
+    return fragment;
 }
 
 void LayoutManager::enumerateLineFragmentsInRect(TextContainer& container, foundation::Rect rect,

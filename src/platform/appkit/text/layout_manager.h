@@ -54,9 +54,14 @@ public:
     // lines × line height. Lays out whatever is out of date first. Zero for a container that
     // holds no text or when there is no storage.
     foundation::Rect usedRectForTextContainer(TextContainer& container);
-    // The index of the character boundary nearest to a point of the container (y down from
-    // its top): a point above the text gives the start, below the last line the end.
+    // The index of the caret position nearest to a point of the container (y down from its
+    // top), the line shown as LineLayout shows it (in visual order, aligned the paragraph's
+    // way): a point above the text gives the start, below the last line the end.
     std::size_t characterIndexForPoint(foundation::Point point, TextContainer& container);
+    // The line that shows the caret at `characterIndex`: a wrapped line's end belongs to the
+    // line after it, the end of a paragraph (and of the text) to its last line. O(log n) in
+    // a long paragraph, which keeps its lines; lays out what is out of date first.
+    LineFragment lineFragmentForCharacterIndex(TextContainer& container, std::size_t characterIndex);
     // Calls `body` with each line that meets the vertical band of `rect` (container
     // coordinates, y down), top down, until it answers false. Finding the first line costs
     // O(log n) through the summary tree; each line after it costs its paragraph's layout, or

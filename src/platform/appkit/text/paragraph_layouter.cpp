@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/appkit/text/tab_stops.h"
+
 namespace vlm::appkit {
 
 namespace {
@@ -109,27 +111,6 @@ void ParagraphLayouter::relayout(const ParagraphText& text, std::size_t length, 
     lines.replace(k, resumeAt - k, fresh, resumeStart);
 }
 
-std::size_t ParagraphLayouter::characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font,
-                                                    double x) {
-    std::vector<std::int32_t> advances;
-    std::vector<std::uint8_t> clusterStarts;
-    font.face().shape(line, advances, clusterStarts);
-    end = std::min(end, line.size());
-    std::size_t best = 0;
-    double bestDistance = std::abs(x);
-    std::int64_t pen = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        pen += advances[i];
-        if (i + 1 < line.size() && !clusterStarts[i + 1]) continue;
-        double distance = std::abs(static_cast<double>(pen) * font.scale() - x);
-        if (distance < bestDistance) {
-            best = i + 1;
-            bestDistance = distance;
-        }
-    }
-    return best;
-}
-
 template <class OnLine>
 ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& condensed, const Font& font,
                                                          double lineWidth, OnLine&& onLine) {
@@ -157,11 +138,15 @@ ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& co
         run = 0;
         contentWidth = 0;
     };
-    // Hanging white space, space by space; a condensed run counts all its spaces.
-    auto hangingWidth = [&](std::size_t from, std::size_t to) {
+    // Hanging white space, space by space, from `x` (the line's pen position where it
+    // begins); a condensed run counts all its spaces, a tab goes to the next tab stop.
+    const double tabInterval = kDefaultTabInterval / scale;
+    auto hangingWidth = [&](std::size_t from, std::size_t to, std::int64_t x) {
         std::int64_t width = 0;
         for (std::size_t i = from; i < to; ++i) {
-            std::int64_t advance = shaper_.advanceOf(text[i], face);
+            std::int64_t advance =
+                text[i] == u'\t' ? std::llround(nextTabStop(static_cast<double>(x + width), tabInterval, 1)) - (x + width)
+                                 : shaper_.advanceOf(text[i], face);
             width += text[i] == u' ' ? advance * static_cast<std::int64_t>(condensed.spacesAt(i)) : advance;
         }
         return width;
@@ -171,9 +156,8 @@ ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& co
     auto addPiece = [&](std::size_t start, std::size_t end) {
         std::size_t contentEnd = end;
         while (contentEnd > start && hangs(text[contentEnd - 1])) --contentEnd;
-        const std::int64_t hanging = hangingWidth(contentEnd, end);
         if (contentEnd == start) {  // white space only: it hangs unless content follows
-            run += hanging;
+            run += hangingWidth(contentEnd, end, run);
             return;
         }
         if (condensed.condensesIn(start, contentEnd)) {  // spaces held inside a piece are measured as they are
@@ -208,7 +192,7 @@ ParagraphLayouter::Outcome ParagraphLayouter::breakLines(const CondensedText& co
             run = -at(cut);
         }
         contentWidth = run + at(contentEnd);
-        run += at(contentEnd) + hanging;
+        run += at(contentEnd) + hangingWidth(contentEnd, end, run + at(contentEnd));
     };
 
     if (n > 0) {

@@ -27,7 +27,8 @@ struct ParagraphMetrics {
 // opportunities is shaped on its own (its hanging white space measured space by space), so
 // where a line ends depends only on the text from its start; that lets an edit re-break
 // from the line before it and stop as soon as a line starts where an old one did, and long
-// runs of spaces cost nothing to pass over. Trailing white space hangs past the edge; a piece
+// runs of spaces cost nothing to pass over. Trailing white space hangs past the edge (a tab
+// reaching the next default tab stop from where it begins in its line); a piece
 // too long for a line is cut between clusters; hard breaks inside the paragraph (VT, FF, NEL)
 // start a new line. Reuses its buffers and break iterator between paragraphs, so one
 // instance serves one thread.
@@ -51,11 +52,6 @@ public:
     // lines a fresh layout gives, at the cost of the lines the edit moves.
     void relayout(const ParagraphText& text, std::size_t length, const Font& font, double lineWidth,
                   LineTable& lines, const ParagraphEdit& edit);
-
-    // The code unit offset, within `line` (one line's text shaped as one run, as it is
-    // drawn), of the cluster boundary nearest to `x` points from the line's start; `end`
-    // limits the answer (a wrapped line ends before the next line's first character).
-    static std::size_t characterIndexInLine(std::u16string_view line, std::size_t end, const Font& font, double x);
 
 private:
     // How far past a break opportunity the break rules may look to settle it.

@@ -38,6 +38,8 @@ public:
     std::int64_t advanceOf(char16_t c, const std::shared_ptr<const FontFace>& face);
 
 private:
+    // Where the run of a long piece that begins at `start` ends.
+    static std::size_t runEnd(std::u16string_view piece, std::size_t start);
     void shapeInto(std::u16string_view piece, const FontFace& face, Shape& out);
 
     // Looks pieces up without building a key string.

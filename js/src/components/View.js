@@ -1,0 +1,5 @@
+import { createElement } from 'react';
+
+export function View(props) {
+  return createElement('View', props);
+}

@@ -1,0 +1,4 @@
+import createReconciler from 'react-reconciler';
+import { hostConfig } from './hostConfig.js';
+
+export const reconciler = createReconciler(hostConfig);
