@@ -20,6 +20,11 @@ public:
     void handle(const Event& e, View* root);
     // The view is leaving the tree: a press it holds is forgotten.
     void viewWillLeave(const View* view);
+    // A press spent elsewhere (closing a menu): its drags and release reach no view.
+    void dropPress() {
+        target_.reset();
+        recognizers_.clear();
+    }
 
 private:
     static void deliver(const Event& e, View& target);
