@@ -4,6 +4,8 @@
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/popover.h"
+#include "platform/appkit/view_controller.h"
 #include "platform/foundation/json.h"
 #include "platform/javascript/engine_js_side.h"
 #include "platform/react/root_view.h"
@@ -30,14 +32,19 @@ void evaluate(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
 }
 
 // The tags of the mounted views whose accessibility identifier is the one asked for, in tree
-// order: windows in their order, each view before its subviews.
+// order: windows in their order, then shown popovers, each view before its subviews.
 void find(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto identifier = requireString(params, "identifier");
     auto& ui = requireBridge().uiManager();
+    std::vector<std::shared_ptr<appkit::View>> roots;
+    for (const auto& window : appkit::Application::shared().windows())
+        if (auto content = window->contentView()) roots.push_back(content);
+    for (const auto& popover : appkit::Popover::popovers())
+        if (popover->isShown() && popover->contentViewController())
+            if (auto content = popover->contentViewController()->view()) roots.push_back(content);
     std::vector<std::int64_t> found;
-    for (const auto& window : appkit::Application::shared().windows()) {
-        std::vector<std::shared_ptr<appkit::View>> stack;
-        if (auto content = window->contentView()) stack.push_back(content);
+    for (const auto& root : roots) {
+        std::vector<std::shared_ptr<appkit::View>> stack{root};
         while (!stack.empty()) {
             auto view = std::move(stack.back());
             stack.pop_back();
