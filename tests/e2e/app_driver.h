@@ -69,9 +69,19 @@ public:
         Dictionary params{{"tag", need(testID)}};
         for (const auto& [k, v] : extra) params.set(k, v);
         ok(host->request("ui.click", params));
+        settle(*host);
     }
-    void type(const std::string& text) { ok(host->request("ui.type", {{"text", text}})); }
-    void key(const std::string& key, Array modifiers = {}) { ok(host->request("ui.key", {{"key", key}, {"modifiers", modifiers}})); }
+    // A person's keys come far apart next to a round trip through JavaScript: each waits until
+    // the application has taken the last one in (a controlled field shows what JavaScript
+    // last set, so keys faster than that race its updates, as they would on any desktop).
+    void type(const std::string& text) {
+        ok(host->request("ui.type", {{"text", text}}));
+        settle(*host);
+    }
+    void key(const std::string& key, Array modifiers = {}) {
+        ok(host->request("ui.key", {{"key", key}, {"modifiers", modifiers}}));
+        settle(*host);
+    }
     void menu(Array path) { ok(host->request("ui.menu.click", {{"path", path}})); }
 
     // The open window with that title, if any.

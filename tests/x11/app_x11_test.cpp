@@ -137,7 +137,7 @@ TEST_F(AppOnX11, APersonWorksThroughTheApplication) {
     // The settings window (Ctrl+,) changes a value.
     x->key(',', {kControlL});
     ASSERT_TRUE(app->eventually([&] { return x->windowTitled("Settings").has_value(); }));
-    choose("setting-baseFontSize", 1);  // 14
+    choose("setting-baseFontSize", 0);  // 14, 15, 16
     EXPECT_TRUE(app->eventually([&] { return app->textIs("settings-outcome-0", "Transcript font size: 14 stored"); }))
         << app->text("settings-outcome-0");
 }
