@@ -684,7 +684,8 @@ void BM_IdleHostWakeups(benchmark::State& state) {
         std::int64_t inputBefore = wakeups("input");
         std::int64_t turnsBefore = wakeups("mainLoop");
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        std::int64_t turns = wakeups("mainLoop") - turnsBefore - perRequest;
+        // The requests' own turns were counted at their most: fewer this time is none left.
+        std::int64_t turns = std::max<std::int64_t>(0, wakeups("mainLoop") - turnsBefore - perRequest);
         std::int64_t input = wakeups("input") - inputBefore;
         std::printf("idle host over 10 s: %lld main-loop wake-ups, %lld input wake-ups\n", static_cast<long long>(turns),
                     static_cast<long long>(input));
