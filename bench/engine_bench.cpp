@@ -31,6 +31,7 @@
 #include "platform/react/bridge.h"
 #include "platform/react/root_view.h"
 #include "ratio_reporter.h"
+#include "shell/app_dependency_provider.h"
 
 namespace {
 
@@ -196,7 +197,9 @@ public:
         vlm::javascript::Engine::Options options;
         options.bundlePath = VLM_BENCH_BUNDLE;
         side_ = std::make_shared<vlm::javascript::EngineJsSide>(options);
-        bridge_ = vlm::react::Bridge::create(side_);
+        // The application's list of renderer components, as the real host hands it over: the
+        // multiline input is one of them.
+        bridge_ = vlm::react::Bridge::create(side_, std::make_shared<vlm::shell::AppDependencyProvider>());
         bridge_->start();
         root_ = vlm::react::RootView::create(bridge_, moduleName, vlm::foundation::Dictionary{});
         window_ = vlm::appkit::Window::create(vlm::foundation::makeRect(0, 0, 800, 600), vlm::appkit::kWindowStyleTitled);
