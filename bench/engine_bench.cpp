@@ -305,8 +305,8 @@ void BM_KeystrokeInInputToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeInInputToPixels)->Arg(0)->Arg(1)->MinTime(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor under the controlled input: the uncontrolled one, each key followed by one round
-// trip to the engine and back (what JavaScript holding the text needs at the least).
+// Beside the controlled input: the uncontrolled one, each key followed by one round trip to
+// the engine and back. What the hop to JavaScript costs alone, apart from the work there.
 void BM_KeystrokeInInputWithRoundTripToPixels(benchmark::State& state) {
     InProcessHost host("BenchInputUncontrolled");
     host.eval("bench.focus()");
@@ -340,6 +340,6 @@ int main(int argc, char** argv) {
           "BM_RowTextChangeToPixelsWarm/1000", "BM_RowTextChangeToPixelsWarm/10", 0},
          {"keystroke in a multiline input, key to pixels: controlled / uncontrolled",
           "BM_KeystrokeInInputToPixels/1", "BM_KeystrokeInInputToPixels/0", 1.5},
-         {"floor: uncontrolled with one round trip to the engine after each key / uncontrolled",
+         {"beside it: uncontrolled with one round trip to the engine after each key / uncontrolled",
           "BM_KeystrokeInInputWithRoundTripToPixels", "BM_KeystrokeInInputToPixels/0", 0}});
 }
