@@ -129,22 +129,28 @@ BENCHMARK(BM_LaunchToReadyWithoutBundle)->UseManualTime()->Iterations(10)->Unit(
 
 // Launch to the first picture of the main window with the bundle's tree in it: the bundle's
 // view is asked for until it is there (headless windows draw when a picture is asked for,
-// so the picture is what is timed). The memory it then holds is its resident set.
+// so the picture is what is timed).
+void waitForFirstFrame(Driven& host, benchmark::State& state) {
+    if (!host.waitFor("\"ready\"")) state.SkipWithError("no ready");
+    for (;;) {
+        Value found = host.request(R"("op":"ui.find","identifier":"view")");
+        if (!found.isArray()) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        if (!found.asArray().empty()) break;
+    }
+    host.request(R"("op":"ui.screenshot","window":1,"path":"/tmp/vlm-engine-bench/first.png")");
+}
+
+// Launch to the first picture of a bundle's main window; the memory it then holds is its
+// resident set.
 void BM_LaunchToFirstFrameOfBundle(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         Driven host({"--bundle", VLM_TEST_BUNDLE});
-        if (!host.waitFor("\"ready\"")) state.SkipWithError("no ready");
-        for (;;) {
-            Value found = host.request(R"("op":"ui.find","identifier":"view")");
-            if (!found.isArray()) {
-                state.SkipWithError("no answer");
-                break;
-            }
-            if (!found.asArray().empty()) break;
-        }
-        host.request(R"("op":"ui.screenshot","window":1,"path":"/tmp/vlm-engine-bench/first.png")");
+        waitForFirstFrame(host, state);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
         host.request(R"("op":"settle")");
@@ -164,16 +170,7 @@ void BM_LaunchToFirstFrameOfOneViewBundle(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         Driven host({"--bundle", VLM_BENCH_BUNDLE});
-        if (!host.waitFor("\"ready\"")) state.SkipWithError("no ready");
-        for (;;) {
-            Value found = host.request(R"("op":"ui.find","identifier":"view")");
-            if (!found.isArray()) {
-                state.SkipWithError("no answer");
-                break;
-            }
-            if (!found.asArray().empty()) break;
-        }
-        host.request(R"("op":"ui.screenshot","window":1,"path":"/tmp/vlm-engine-bench/first.png")");
+        waitForFirstFrame(host, state);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
