@@ -31,6 +31,7 @@
 #include "platform/react/bridge.h"
 #include "platform/react/root_view.h"
 #include "ratio_reporter.h"
+#include "shell/app_dependency_provider.h"
 
 namespace {
 
@@ -128,22 +129,28 @@ BENCHMARK(BM_LaunchToReadyWithoutBundle)->UseManualTime()->Iterations(10)->Unit(
 
 // Launch to the first picture of the main window with the bundle's tree in it: the bundle's
 // view is asked for until it is there (headless windows draw when a picture is asked for,
-// so the picture is what is timed). The memory it then holds is its resident set.
+// so the picture is what is timed).
+void waitForFirstFrame(Driven& host, benchmark::State& state) {
+    if (!host.waitFor("\"ready\"")) state.SkipWithError("no ready");
+    for (;;) {
+        Value found = host.request(R"("op":"ui.find","identifier":"view")");
+        if (!found.isArray()) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        if (!found.asArray().empty()) break;
+    }
+    host.request(R"("op":"ui.screenshot","window":1,"path":"/tmp/vlm-engine-bench/first.png")");
+}
+
+// Launch to the first picture of a bundle's main window; the memory it then holds is its
+// resident set.
 void BM_LaunchToFirstFrameOfBundle(benchmark::State& state) {
     long rss = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         Driven host({"--bundle", VLM_TEST_BUNDLE});
-        if (!host.waitFor("\"ready\"")) state.SkipWithError("no ready");
-        for (;;) {
-            Value found = host.request(R"("op":"ui.find","identifier":"view")");
-            if (!found.isArray()) {
-                state.SkipWithError("no answer");
-                break;
-            }
-            if (!found.asArray().empty()) break;
-        }
-        host.request(R"("op":"ui.screenshot","window":1,"path":"/tmp/vlm-engine-bench/first.png")");
+        waitForFirstFrame(host, state);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
         host.request(R"("op":"settle")");
@@ -155,6 +162,19 @@ void BM_LaunchToFirstFrameOfBundle(benchmark::State& state) {
                                          static_cast<double>(rss) / 1024.0, 100);
 }
 BENCHMARK(BM_LaunchToFirstFrameOfBundle)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The floor under it: the same launch with the smallest bundle a main window can run (React,
+// this package and yoga, one view). What the engine, React and yoga cost before any
+// application code runs.
+void BM_LaunchToFirstFrameOfOneViewBundle(benchmark::State& state) {
+    for (auto _ : state) {
+        auto start = Clock::now();
+        Driven host({"--bundle", VLM_BENCH_BUNDLE});
+        waitForFirstFrame(host, state);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_LaunchToFirstFrameOfOneViewBundle)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // An idle host running a bundle for 10 s: how often its main loop and the engine's thread woke.
 // What the two reading requests cost the main loop themselves is measured and taken off.
@@ -196,7 +216,9 @@ public:
         vlm::javascript::Engine::Options options;
         options.bundlePath = VLM_BENCH_BUNDLE;
         side_ = std::make_shared<vlm::javascript::EngineJsSide>(options);
-        bridge_ = vlm::react::Bridge::create(side_);
+        // The application's list of renderer components, as the real host hands it over: the
+        // multiline input is one of them.
+        bridge_ = vlm::react::Bridge::create(side_, std::make_shared<vlm::shell::AppDependencyProvider>());
         bridge_->start();
         root_ = vlm::react::RootView::create(bridge_, moduleName, vlm::foundation::Dictionary{});
         window_ = vlm::appkit::Window::create(vlm::foundation::makeRect(0, 0, 800, 600), vlm::appkit::kWindowStyleTitled);
@@ -248,6 +270,22 @@ void BM_RowTextChangeToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_RowTextChangeToPixels)->Arg(10)->Arg(1000)->MinTime(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The same once the engine has warmed up (300 changes first): what a change costs when the
+// engine's compilers have done their work and the collector has settled after the mount.
+void BM_RowTextChangeToPixelsWarm(benchmark::State& state) {
+    InProcessHost host("BenchList" + std::to_string(state.range(0)));
+    int n = 0;
+    for (int i = 0; i < 300; ++i) {
+        host.send("bench.setRow(0, 'Row 1 warming " + std::to_string(++n) + "')");
+        host.toPixels();
+    }
+    for (auto _ : state) {
+        host.send("bench.setRow(0, 'Row 1 changed " + std::to_string(++n) + "')");
+        host.toPixels();
+    }
+}
+BENCHMARK(BM_RowTextChangeToPixelsWarm)->Arg(10)->Arg(1000)->MinTime(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // A key typed (and taken back) in the multiline input, from the key to the window's pixels:
 // range 1 holds the text in JavaScript and sets it back, range 0 leaves it to the input.
 void BM_KeystrokeInInputToPixels(benchmark::State& state) {
@@ -264,6 +302,24 @@ void BM_KeystrokeInInputToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeInInputToPixels)->Arg(0)->Arg(1)->MinTime(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Beside the controlled input: the uncontrolled one, each key followed by one round trip to
+// the engine and back. What the hop to JavaScript costs alone, apart from the work there.
+void BM_KeystrokeInInputWithRoundTripToPixels(benchmark::State& state) {
+    InProcessHost host("BenchInputUncontrolled");
+    host.eval("bench.focus()");
+    host.toPixels();
+    for (auto _ : state) {
+        vlm::appkit::user_input::typeText(host.window(), u"e");
+        host.eval("0");
+        host.toPixels();
+        vlm::appkit::user_input::pressKey(host.window(), vlm::appkit::kKeyCodeDelete, u"\x7f");
+        host.eval("0");
+        host.toPixels();
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_KeystrokeInInputWithRoundTripToPixels)->MinTime(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,8 +329,14 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"launch to the first drawn frame of a bundle's main window / launch to ready with no bundle",
           "BM_LaunchToFirstFrameOfBundle", "BM_LaunchToReadyWithoutBundle", 3},
+         {"floor: launch to the first drawn frame of a one-view bundle / launch to ready with no bundle",
+          "BM_LaunchToFirstFrameOfOneViewBundle", "BM_LaunchToReadyWithoutBundle", 0},
          {"one row's text changed, state change to pixels: 1,000-row list / 10-row list",
           "BM_RowTextChangeToPixels/1000", "BM_RowTextChangeToPixels/10", 2},
+         {"the same with a warmed-up engine (after 300 changes): 1,000-row list / 10-row list",
+          "BM_RowTextChangeToPixelsWarm/1000", "BM_RowTextChangeToPixelsWarm/10", 0},
          {"keystroke in a multiline input, key to pixels: controlled / uncontrolled",
-          "BM_KeystrokeInInputToPixels/1", "BM_KeystrokeInInputToPixels/0", 1.5}});
+          "BM_KeystrokeInInputToPixels/1", "BM_KeystrokeInInputToPixels/0", 1.5},
+         {"beside it: uncontrolled with one round trip to the engine after each key / uncontrolled",
+          "BM_KeystrokeInInputWithRoundTripToPixels", "BM_KeystrokeInInputToPixels/0", 0}});
 }

@@ -1,6 +1,7 @@
 // The engine benchmarks' bundle: lists whose one row's text changes, and a multiline input
 // whose text JavaScript holds and sets back (or leaves alone). `globalThis.bench` is how the
-// benchmark changes state and learns that the first render is in.
+// benchmark changes state and learns that the first render is in. Run by the host itself, its
+// main window's component is the smallest there is: one view.
 import { memo, useEffect, useRef, useState } from 'react';
 import { AppRegistry, ScrollView, StyleSheet, Text, View, VLMMacTextView } from 'react-native';
 
@@ -49,6 +50,7 @@ AppRegistry.registerComponent('BenchList10', () => () => <List count={10} />);
 AppRegistry.registerComponent('BenchList1000', () => () => <List count={1000} />);
 AppRegistry.registerComponent('BenchInputControlled', () => () => <Input controlled />);
 AppRegistry.registerComponent('BenchInputUncontrolled', () => () => <Input controlled={false} />);
+AppRegistry.registerComponent('VelmoraControlDesktopRN', () => () => <View testID="view" style={styles.fill} />);
 
 const styles = StyleSheet.create({
   fill: { flex: 1 },

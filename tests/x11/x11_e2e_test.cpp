@@ -371,10 +371,14 @@ TEST_F(X11Host, TheTextInputEditsWithTheKeysOfADesktopTextView) {
         ok(host->request("js.command", {{"tag", input}, {"name", "setText"}, {"args", Array{c.text}}}));
         x->key(kEnd, {kControlL});
         for (const Key& k : c.keys) x->key(k.keysym, k.modifiers);
+        // Both at once: a selection on the way may equal the last one (Ctrl+Home before
+        // Ctrl+Delete), and the keys reach the host on their own time.
         Value expected = Dictionary{{"location", c.location}, {"length", c.length}};
-        EXPECT_TRUE(eventually([&] { return view(*host, input)["selectedRange"] == expected; }))
-            << json(view(*host, input));
-        EXPECT_EQ(view(*host, input)["text"], Value(c.textAfter.empty() ? c.text : c.textAfter));
+        Value text(c.textAfter.empty() ? c.text : c.textAfter);
+        EXPECT_TRUE(eventually([&] {
+            Value state = view(*host, input);
+            return state["selectedRange"] == expected && state["text"] == text;
+        })) << json(view(*host, input));
     }
 }
 

@@ -28,6 +28,11 @@ bool enterView(GraphicsContext& context, const View& view, bool superviewFlipped
     return !context.clipBounds().isEmpty();
 }
 
+// Both in the superview's coordinates; touching edges do not overlap.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
 }  // namespace
 
 void paintViewTree(GraphicsContext& context, View& root, bool superviewFlipped) {
@@ -56,9 +61,12 @@ void paintViewTree(GraphicsContext& context, View& root, bool superviewFlipped) 
             view.drawRect(context, context.clipBounds());
         }
         steps.push_back({&view, false, true});
+        // Subviews wholly outside what is being painted are not entered: a long list redraws
+        // one row without a save and a clip for each of the others.
+        Rect clip = context.clipBounds();
         const auto& subviews = view.subviews();
         for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
-            steps.push_back({it->get(), view.isFlipped(), false});
+            if (overlaps((*it)->frame(), clip)) steps.push_back({it->get(), view.isFlipped(), false});
     }
 }
 
