@@ -29,12 +29,7 @@ TEST(GalleryGoldenE2E, TheGalleryMatchesItsGoldenPictures) {
         ASSERT_TRUE(golden.ok() && now.ok());
         ASSERT_EQ(now.width(), golden.width());
         ASSERT_EQ(now.height(), golden.height());
-        // Anti-aliasing may move an edge by a shade; a changed look moves many pixels.
-        int differing = 0;
-        for (int y = 0; y < now.height(); ++y)
-            for (int x = 0; x < now.width(); ++x)
-                if (channelDistance(now.at(x, y), golden.at(x, y)) > 16) ++differing;
-        EXPECT_LE(differing, now.width() * now.height() / 1000)
+        EXPECT_LE(differingPixels(now, golden), now.width() * now.height() / 1000)
             << "the picture changed; if that is meant, run scripts/screenshots and review the pictures";
     }
     fs::remove_all(out);

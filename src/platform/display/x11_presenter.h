@@ -15,6 +15,7 @@
 #include "platform/display/event_reader.h"
 #include "platform/display/screen_geometry.h"
 #include "platform/display/x11_atoms.h"
+#include "platform/display/x11_compose.h"
 #include "platform/display/x11_keyboard.h"
 #include "platform/display/x11_pixels.h"
 
@@ -30,6 +31,7 @@ struct Event;
 namespace vlm::display {
 
 class X11Clipboard;
+class X11PrimarySelection;
 
 // Puts the model's windows on an X11 screen. Each ordered-in window gets an X window that
 // shows its surface (content and menu bar); popups (open menus, lists, popovers) get
@@ -110,8 +112,10 @@ private:
     ScreenGeometry geometry_{1080};
     EventReader reader_;
     X11Keyboard keyboard_;
+    X11Compose compose_;
     bool keyboardReady_ = false;
     std::shared_ptr<X11Clipboard> clipboard_;
+    std::shared_ptr<X11PrimarySelection> primary_;
     std::unique_ptr<X11Pixels> pixels_;
     xcb_window_t utilityWindow_ = XCB_WINDOW_NONE;  // owns the clipboard, leads the group
     xcb_cursor_context_t* cursorContext_ = nullptr;
