@@ -23,7 +23,8 @@ bool isColourFace(const FontFace& face) {
 TEST(FontFallbackTest, TextTheMainFontCoversIsOneRunOfIt) {
     for (std::u16string text : {std::u16string(u"Plain Latin, caf\u00e9 and e\u0301\tTab"),
                                 std::u16string(u"\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627"),
-                                std::u16string(u"\U0001F600 grin"), std::u16string()}) {
+                                std::u16string(u"\U0001F600 grin"),
+                                std::u16string(u"unassigned \u0378\U00050000 (no font has them)"), std::u16string()}) {
         auto runs = fontRuns(font().face(), text, 0, text.size());
         ASSERT_EQ(runs.size(), text.empty() ? 0u : 1u);
         if (!text.empty()) {

@@ -23,7 +23,10 @@ struct Registry {
     bool initialised = false;
     bool available = false;
     std::unordered_map<char32_t, std::shared_ptr<const FontFace>> byCharacter[2];  // text, emoji
+    // Null where a file cannot be shaped with, so it is tried once.
     std::map<std::pair<std::string, int>, std::shared_ptr<const FontFace>> byFile;
+    // The installed fonts in fontconfig's order of preference, for text and for emoji.
+    FcFontSet* sorted[2] = {nullptr, nullptr};
 };
 
 Registry& registry() {
@@ -32,20 +35,27 @@ Registry& registry() {
     return *r;
 }
 
-// The first font in fontconfig's order for a sans-serif text that has the character.
-std::shared_ptr<const FontFace> findFace(Registry& r, char32_t c, bool emoji) {
+// Sorted once: a text of many characters no font has then costs a walk over the fonts for
+// each, not a new sort.
+FcFontSet* sortedFonts(Registry& r, bool emoji) {
+    FcFontSet*& sorted = r.sorted[emoji ? 1 : 0];
+    if (sorted) return sorted;
     FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, c);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(emoji ? "emoji" : "sans-serif"));
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     if (emoji) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    std::shared_ptr<const FontFace> found;
-    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+    sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    return sorted;
+}
+
+// The first font, in fontconfig's order for a sans-serif text (or for emoji), that has the
+// character and can be shaped with.
+std::shared_ptr<const FontFace> findFace(Registry& r, char32_t c, bool emoji) {
+    FcFontSet* sorted = sortedFonts(r, emoji);
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
         FcCharSet* has = nullptr;
         FcChar8* file = nullptr;
         int index = 0;
@@ -54,21 +64,19 @@ std::shared_ptr<const FontFace> findFace(Registry& r, char32_t c, bool emoji) {
         if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
         if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
-        if (auto it = r.byFile.find(key); it != r.byFile.end()) {
-            found = it->second;
-            continue;
+        auto it = r.byFile.find(key);
+        if (it == r.byFile.end()) {
+            std::shared_ptr<const FontFace> loaded;
+            try {
+                loaded = FontFace::fromFile(key.first, static_cast<unsigned>(index));
+            } catch (const std::exception&) {
+                // unreadable or not a font to shape with: the next one
+            }
+            it = r.byFile.emplace(key, std::move(loaded)).first;
         }
-        try {
-            found = FontFace::fromFile(key.first, static_cast<unsigned>(index));
-        } catch (const std::exception&) {
-            continue;  // unreadable or not a font we can shape with: the next one
-        }
-        r.byFile.emplace(key, found);
+        if (it->second) return it->second;
     }
-    if (sorted) FcFontSetDestroy(sorted);
-    FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
-    return found;
+    return nullptr;
 }
 
 // Characters that take the face of the character before them.
