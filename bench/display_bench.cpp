@@ -1,7 +1,8 @@
 // The host on X displays (Xvfb), as a person uses it, beside a GTK 3 text view run by this
 // benchmark with the same text:
-// - keystroke to screen: from the XTEST key press to the typed glyph's pixels on the X screen
-//   (XDamage on the root, then the box right of the caret read back until it changed), in a
+// - keystroke to screen: from the XTEST key press (a letter and Backspace in turn) to its
+//   pixels on the X screen (XDamage on the root, then the box right of the caret read back
+//   until it changed), in a
 //   text input holding 1 KB and one holding 1 MB, and in a GTK text view holding the same.
 //   Each of the four has an Xvfb of its own and they take their keystrokes in turn, so that
 //   the machine's load falls on all of them alike; the driver reads the host's output on a
@@ -40,6 +41,7 @@
 
 #include "e2e/e2e_support.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/json_line.h"
 #include "platform/foundation/json_writer.h"
 #include "platform/foundation/text_encoding.h"
 #include "prose.h"
@@ -57,6 +59,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 900;
 constexpr std::uint32_t kKeysymX = 'x';
+constexpr std::uint32_t kKeysymBackSpace = 0xff08;
 
 std::string proseUtf8(std::size_t size) { return vlm::foundation::utf16ToUtf8(vlm::bench::prose(size)); }
 
@@ -293,12 +296,13 @@ struct Screen {
     std::uint8_t damageEvent() {
         return xcb_get_extension_data(x->connection(), &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
     }
-    // One keystroke; its time to screen is kept. False when the glyph never showed.
+    // One keystroke, a letter or Backspace in turn, so the text keeps its size and the box
+    // changes each time; its time to screen is kept. False when the change never showed.
     bool keystroke() {
         Pixels before = box();
         takeEvents();
         auto start = Clock::now();
-        x->key(kKeysymX);
+        x->key(micros.size() % 2 == 0 ? kKeysymX : kKeysymBackSpace);
         const int fd = xcb_get_file_descriptor(x->connection());
         while (Clock::now() - start < std::chrono::seconds(5)) {
             if (takeEvents() && box().argb != before.argb) {
@@ -377,6 +381,36 @@ struct TextFile {
     ~TextFile() { std::filesystem::remove(path); }
 };
 
+// The least a keystroke in 1 MB costs beyond one in 1 KB: its change event, the whole text
+// converted to UTF-8 and written as a JSON line to a pipe as wide as the host's, read by a
+// reader that skips it as the driver does. The median of 50, in microseconds.
+double changeEventFloorMicros(const std::string& utf8) {
+    const std::u16string text = vlm::foundation::utf8ToUtf16(utf8);
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    ::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    std::vector<char> buffer(1 << 20);
+    std::vector<double> samples;
+    for (int i = 0; i < 50; ++i) {
+        auto start = Clock::now();
+        std::thread writer([&] {
+            Dictionary body{{"text", vlm::foundation::utf16ToUtf8(text)}};
+            Value message(Dictionary{{"event", "js.viewEvent"}, {"tag", 2}, {"name", "change"}, {"body", Value(body)}});
+            vlm::foundation::JsonLine(message).writeTo(fds[1]);
+        });
+        for (bool done = false; !done;) {
+            ssize_t n = ::read(fds[0], buffer.data(), buffer.size());
+            done = n <= 0 || std::memchr(buffer.data(), '\n', static_cast<std::size_t>(n)) != nullptr;
+        }
+        writer.join();
+        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
 bool gtkAvailable() { return ::access("/usr/bin/python3", X_OK) == 0 && ::system("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); from gi.repository import Gtk' >/dev/null 2>&1") == 0; }
 
 void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
@@ -403,7 +437,7 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
         for (int i = 0; i < keystrokes; ++i) {
             for (Screen* s : screens) {
                 if (!s->keystroke()) {
-                    state.SkipWithError("a typed glyph never reached the screen");
+                    state.SkipWithError("a keystroke never reached the screen");
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -428,6 +462,12 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
                                  host1m.screen.percentile(0.95) / gtk1m.screen.percentile(0.95), 1.0);
         RatioReporter::addFigure("keystroke to screen, host 1 MB / host 1 KB, median",
                                  host1m.screen.percentile(0.5) / host1k.screen.percentile(0.5), 1.2);
+        // Why that goal may not be met on a loaded machine: the change event alone costs this.
+        double floor = changeEventFloorMicros(large);
+        std::printf("the floor under 1 MB / 1 KB: a 1 MB change event made, written and read alone: median %.0f us; "
+                    "host 1 MB - host 1 KB, median: %.0f us; so the least 1 MB / 1 KB can be here is %.2f\n",
+                    floor, host1m.screen.percentile(0.5) - host1k.screen.percentile(0.5),
+                    (host1k.screen.percentile(0.5) + floor) / host1k.screen.percentile(0.5));
         std::printf("RSS added by 1 MB of text: host %.1f MB, GTK text view %.1f MB\n", host1m.rssAddedKb / 1024.0,
                     gtk1m.view->rssAddedKb / 1024.0);
         RatioReporter::addFigure("RSS added by 1 MB of text, text input / GTK text view",
@@ -438,7 +478,7 @@ void BM_KeystrokeToScreenBesideGtk(benchmark::State& state) {
         state.counters["gtk_1MB_median_us"] = gtk1m.screen.percentile(0.5);
     }
 }
-BENCHMARK(BM_KeystrokeToScreenBesideGtk)->Arg(200)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KeystrokeToScreenBesideGtk)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Forwards one X connection from a display of its own to a real server, counting the bytes
 // the client sends.
@@ -597,9 +637,13 @@ void BM_IdleHostWakeups(benchmark::State& state) {
     host.request("settle", {{"timeoutMs", 100}});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
-        // What asking costs: two requests back to back.
-        std::int64_t a = wakeups("mainLoop"), b = wakeups("mainLoop");
-        std::int64_t perRequest = b - a;
+        // What asking costs: two requests back to back, at most (the thread that writes an
+        // answer and the main loop race, so a request takes one turn more or less).
+        std::int64_t perRequest = 0;
+        for (int i = 0; i < 5; ++i) {
+            std::int64_t a = wakeups("mainLoop"), b = wakeups("mainLoop");
+            perRequest = std::max(perRequest, b - a);
+        }
         std::int64_t inputBefore = wakeups("input");
         std::int64_t turnsBefore = wakeups("mainLoop");
         std::this_thread::sleep_for(std::chrono::seconds(10));

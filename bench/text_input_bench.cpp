@@ -122,10 +122,8 @@ enum class Path { TextView, Window };
 
 // Each iteration is two keystrokes, a letter typed and deleted, so the text keeps its size;
 // each sends its change event. Timed until the JavaScript side has received them all.
-void mountedKeystrokes(benchmark::State& state, Path path) {
+void mountedKeystrokes(benchmark::State& state, Path path, const std::u16string& text, std::size_t at) {
     auto& h = host();
-    std::size_t at;
-    std::u16string text = textWithTypedParagraph(static_cast<std::size_t>(state.range(0)), at);
     std::int64_t tag = h.mountInput(text);
     auto textView = h.editor(tag).textView();
     textView->setSelectedRange({at, 0});
@@ -145,10 +143,41 @@ void mountedKeystrokes(benchmark::State& state, Path path) {
     h.unmount(tag);
 }
 
+void mountedKeystrokes(benchmark::State& state, Path path) {
+    std::size_t at;
+    std::u16string text = textWithTypedParagraph(static_cast<std::size_t>(state.range(0)), at);
+    mountedKeystrokes(state, path, text, at);
+}
+
 void BM_MountedKeystroke(benchmark::State& state) { mountedKeystrokes(state, Path::TextView); }
 void BM_WindowKeyEvents(benchmark::State& state) { mountedKeystrokes(state, Path::Window); }
+
+// 8,000 short lines, typed into in the middle; and one word of 40,000 code units with no
+// break opportunity, typed at its end (what typing "line" and Return over and over leaves
+// when Return submits).
+std::u16string shortLines() {
+    std::u16string text;
+    for (int i = 0; i < 8000; ++i) text += u"line\n";
+    return text;
+}
+std::u16string longWord() {
+    std::u16string text;
+    for (int i = 0; i < 10000; ++i) text += u"line";
+    return text;
+}
+void BM_KeystrokeInShortLines(benchmark::State& state) {
+    std::u16string text = shortLines();
+    mountedKeystrokes(state, Path::Window, text, text.size() / 2 + 2);
+}
+void BM_KeystrokeAtTheEndOfALongWord(benchmark::State& state) {
+    std::u16string text = longWord();
+    mountedKeystrokes(state, Path::Window, text, text.size());
+}
+BENCHMARK(BM_KeystrokeInShortLines)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAtTheEndOfALongWord)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_MountedKeystroke)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowKeyEvents)->Arg(1 << 10)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowKeyEvents)->Arg(1 << 10)->Arg(40000)->Arg(1 << 20)->MinTime(2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // What a change event must carry: the whole text in UTF-8, once.
 void BM_Utf8Conversion(benchmark::State& state) {
@@ -225,6 +254,10 @@ int main(int argc, char** argv) {
              "BM_Utf8Conversion/1048576", 2, 0.5},
             {"key event through the window at 1 MB / one UTF-8 conversion of the text", "BM_WindowKeyEvents/1048576",
              "BM_Utf8Conversion/1048576", 2, 0.5},
+            {"key event in 8,000 short lines / in 40,000 code units of prose", "BM_KeystrokeInShortLines",
+             "BM_WindowKeyEvents/40000", 1.5},
+            {"key event at the end of a word of 40,000 code units / in 40,000 code units of prose",
+             "BM_KeystrokeAtTheEndOfALongWord", "BM_WindowKeyEvents/40000", 1.5},
             {"paste with its complex re-measure: 1 MB / 1 KB", "BM_PasteAndComplexRemeasure/1048576",
              "BM_PasteAndComplexRemeasure/1024", 2},
         });

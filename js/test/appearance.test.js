@@ -24,6 +24,8 @@ test('the first value is the host\'s; nobody listens to the window manager until
   assert.equal(Appearance.getColorScheme(), 'dark');
   assert.equal(listeners(), 0);
   assert.deepEqual(host.moduleCalls, []);
+  // Loading the package does not even ask which modules there are.
+  assert.equal(host.modulesAsked, 0);
 });
 
 test('a listener starts the watch: the theme is asked for, its answer and later events change the value', async () => {
@@ -60,3 +62,4 @@ test('useColorScheme renders with the current value and again when the theme cha
   send({ type: 'stopApplication', rootTag: 5 });
   assert.equal(listeners(), 0);
 });
+

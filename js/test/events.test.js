@@ -185,3 +185,12 @@ test('an error thrown by a handler is reported for the handler\'s root view', ()
   send({ type: 'viewEvent', tag: 999998, name: 'onPress', body: {} });
   assert.equal(host.errors.length, 1);
 });
+
+test('a property value with no JSON form is left out with a warning; the rest of the commit goes through', () => {
+  const cyclic = [{ label: 'loop', value: 'x' }];
+  cyclic[0].self = cyclic;
+  host.reset();
+  const rootTag = mount(() => h(MacComboBox, { testID: 'combo', options: cyclic, placeholder: 'still here' }));
+  assert.deepEqual(findByTestID(rootTag, 'combo').props, { testID: 'combo', placeholder: 'still here' });
+  assert.deepEqual(host.errors, []);
+});

@@ -114,6 +114,7 @@ export function viewsOf(batches, rootTag) {
 export function createFakeHost({ appearance = 'light' } = {}) {
   const host = {
     moduleCalls: [],
+    modulesAsked: 0,
     listenerCounts: new Map(),
     batches: [],
     history: [],
@@ -135,7 +136,10 @@ export function createFakeHost({ appearance = 'light' } = {}) {
   };
   host.info = { platform: 'linux', bundleURL: null, appearance };
   host.native = {
-    modules: () => JSON.stringify(MODULES),
+    modules: () => {
+      host.modulesAsked += 1;
+      return JSON.stringify(MODULES);
+    },
     viewTypes: () => JSON.stringify(VIEW_TYPES),
     callModule(module, method, argsJson, callId) {
       const spec = MODULES.find((m) => m.name === module);

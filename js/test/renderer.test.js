@@ -1,10 +1,10 @@
 // The batches a render, an update, a reorder and a removal send, and the frames yoga gives.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createElement as h, useState } from 'react';
+import { Suspense, createElement as h, use, useState } from 'react';
 import { api, host, hostTree, mount, send, settle } from './harness.js';
 
-const { View } = api;
+const { View, Text } = api;
 
 // A component whose state a test sets from outside.
 function controlled(render, initial) {
@@ -96,7 +96,7 @@ test('a reorder sends the parent\'s exact list of children and the frames that m
 test('a removal deletes every view of the subtree, after the parent\'s new list', async () => {
   const [Component, control] = controlled((show) =>
     h(View, { style: { flex: 1 }, testID: 'parent' },
-      show && h(View, { testID: 'gone', style: { height: 10 } }, h(View, { testID: 'child' }), h(api.Text, { testID: 'label' }, 'x')),
+      show && h(View, { testID: 'gone', style: { height: 10 } }, h(View, { testID: 'child' }), h(Text, { testID: 'label' }, 'x')),
       h(View, { testID: 'stays', style: { height: 10 } })), true);
   const rootTag = mount(Component);
   const [parent, gone, child, label, stays] = ['parent', 'gone', 'child', 'label', 'stays'].map((id) => findTag(rootTag, id));
@@ -154,4 +154,50 @@ test('the root component receives its initial properties and its root tag', () =
     return null;
   }, { initialProps: { windowKey: 'k', count: 2 } });
   assert.deepEqual(received, { windowKey: 'k', count: 2, rootTag });
+});
+
+test('content that suspends again is hidden (laid out as display none) while its fallback shows, then comes back', async () => {
+  let resolve;
+  const pending = new Promise((r) => {
+    resolve = r;
+  });
+  let setWaiting;
+  function Content() {
+    const [waiting, set] = useState(false);
+    setWaiting = set;
+    return h(View, { testID: 'content', style: { height: 30 } }, waiting && h(Waiting));
+  }
+  function Waiting() {
+    use(pending);
+    return null;
+  }
+  const rootTag = mount(() => h(Suspense, { fallback: h(Text, { testID: 'fallback' }, 'loading') }, h(Content)));
+  const content = findTag(rootTag, 'content');
+  host.reset();
+  setWaiting(true);
+  await settle();
+  const tree = hostTree(rootTag);
+  assert.deepEqual(tree.get(content).frame, [0, 0, 0, 0]);
+  assert.ok([...tree.values()].some((v) => v.props.testID === 'fallback'));
+  resolve();
+  // React shows a retried boundary's content after its fallback throttle (300 ms).
+  for (let i = 0; i < 100 && hostTree(rootTag).get(content).frame[2] === 0; i++) await new Promise((r) => setTimeout(r, 10));
+  const after = hostTree(rootTag);
+  assert.deepEqual(after.get(content).frame, [0, 0, 400, 30]);
+  assert.equal([...after.values()].some((v) => v.props.testID === 'fallback'), false);
+});
+
+test('onLayout hears a view\'s frame after the commit that gave it, and again only when it changes', async () => {
+  const layouts = [];
+  const [Component, control] = controlled((wide) =>
+    h(View, { style: { flexDirection: 'row' } },
+      h(View, { style: { width: wide ? 60 : 30, height: 10 } }),
+      h(View, { testID: 'measured', style: { width: 20, height: 10 }, onLayout: (e) => layouts.push(e.nativeEvent.layout) })), false);
+  const rootTag = mount(Component);
+  assert.equal(hostTree(rootTag).get(findTag(rootTag, 'measured')).props.onLayout, undefined);
+  await settle();
+  assert.deepEqual(layouts, [{ x: 30, y: 0, width: 20, height: 10 }]);
+  await update(control, true);
+  await update(control, true);
+  assert.deepEqual(layouts, [{ x: 30, y: 0, width: 20, height: 10 }, { x: 60, y: 0, width: 20, height: 10 }]);
 });

@@ -6,7 +6,7 @@ import { createElement as h } from 'react';
 import { api, host, mount, receive, send, timers } from './harness.js';
 import { format } from '../src/runtime/console.js';
 import { console as hostConsole } from '../src/runtime/console.js';
-import { reportUnhandledRejection } from '../src/runtime/errors.js';
+import { reportError } from '../src/runtime/errors.js';
 
 // As the host does: a timer fires once, then is no longer pending.
 function fire(...ids) {
@@ -92,12 +92,12 @@ test('a render error no boundary catches is fatal for its root view, with the co
   assert.match(error.stack, /Component stack:[\s\S]*Broken/);
 });
 
-test('an unknown root component, an unhandled rejection and a malformed message array are reported', () => {
+test('an unknown root component, a thrown non-Error and a malformed message array are reported', () => {
   host.reset();
   send({ type: 'runApplication', rootTag: 91, moduleName: 'Nobody', initialProps: {}, width: 1, height: 1 });
   send({ type: 'noSuchMessage' }, { type: 'timer', id: 424242 });
-  reportUnhandledRejection(Promise.resolve(), new Error('nobody caught this'));
-  reportUnhandledRejection(Promise.resolve(), { code: 42 });
+  reportError(new Error('nobody caught this'));
+  reportError({ code: 42 });
   assert.deepEqual(host.errors.map((e) => [e.message, e.rootTag, e.fatal]), [
     ['"Nobody" has not been registered: call AppRegistry.registerComponent("Nobody", ...)', 91, true],
     ['nobody caught this', -1, true],
@@ -106,4 +106,21 @@ test('an unknown root component, an unhandled rejection and a malformed message 
   receive('[{"type": "timer", ');
   assert.equal(host.errors.length, 4);
   assert.equal(host.errors[3].fatal, false);
+});
+
+test('a batch the host refuses is reported for its root view, and React goes on', async () => {
+  const original = host.native.commit;
+  host.native.commit = () => {
+    throw new TypeError('batch refused');
+  };
+  host.reset();
+  let rootTag;
+  try {
+    rootTag = mount(() => h(api.View, { testID: 'refused' }));
+  } finally {
+    host.native.commit = original;
+  }
+  assert.deepEqual(host.errors.map((e) => [e.message, e.rootTag, e.fatal]), [['TypeError: batch refused', rootTag, true]]);
+  send({ type: 'rootSize', rootTag, width: 10, height: 10 });
+  assert.equal(host.batches.length, 1);
 });

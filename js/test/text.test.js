@@ -95,3 +95,24 @@ test('strings outside a Text and views inside one are errors of the render', () 
   assert.match(host.errors[1].message, /<View> cannot be nested inside <Text>/);
   assert.match(host.errors[1].stack, /Component stack/);
 });
+
+test('a text change that every size yoga was given survives lays nothing out again', async () => {
+  let setLabel;
+  function Row() {
+    const [label, set] = useState('abc');
+    setLabel = set;
+    return h(View, { style: { width: 200 } }, h(Text, { testID: 'label' }, label), h(View, { style: { height: 5 } }));
+  }
+  const rootTag = mount(Row);
+  const text = textViews(rootTag)[0];
+  host.reset();
+  setLabel('abd');
+  await settle();
+  // The host measured the new text, found the same size, and only the spans changed.
+  assert.ok(host.measurements.some(({ spec }) => spec.spans[0].text === 'abd'));
+  assert.deepEqual(host.ops(rootTag), [['update', text.tag, { spans: [{ text: 'abd', fontSize: 13, fontWeight: 'normal' }] }]]);
+  host.reset();
+  setLabel('x'.repeat(40));
+  await settle();
+  assert.deepEqual(hostTree(rootTag).get(text.tag).frame, [0, 0, 200, 34]);
+});

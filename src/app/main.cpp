@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     int status =
         vlm::appkit::applicationMain(argc, argv, [] { return std::make_shared<vlm::shell::AppDelegate>(); });
     if (presenter) {
+        // Losing the screen is a failure a supervisor must be able to tell from a Quit.
+        if (presenter->lostDisplay()) status = 1;
         // The reader thread ends before anything it posts to could go away.
         presenter->stop();
         vlm::appkit::setCurrentPresenter(nullptr);

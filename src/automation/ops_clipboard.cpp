@@ -20,12 +20,16 @@ appkit::Pasteboard& pasteboardParam(const Dictionary& params) {
 }
 
 void clipboardRead(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    // Another application may hold the clipboard: the answer comes when it has sent its text.
-    pasteboardParam(params).readString([reply](std::optional<std::u16string> text) {
+    // Another application may hold the clipboard: the answer comes when it has sent its text,
+    // and later requests are served meanwhile, as while a promise is pending.
+    auto answered = std::make_shared<bool>(false);
+    pasteboardParam(params).readString([reply, answered](std::optional<std::u16string> text) {
+        *answered = true;
         Dictionary result;
         result.set("text", text ? Value(foundation::utf16ToUtf8(*text)) : Value());
         reply->ok(Value(std::move(result)));
     });
+    if (!*answered) reply->releaseSequence();
 }
 
 void clipboardWrite(const Dictionary& params, const std::shared_ptr<Reply>& reply) {

@@ -1,4 +1,8 @@
 // What the user sees: window pixels, the display, menus opened in the menu bar.
+#include <sys/stat.h>
+
+#include <optional>
+
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -11,6 +15,7 @@
 #include "platform/appkit/text_view.h"
 #include "platform/appkit/window.h"
 #include "platform/dispatch/main_queue.h"
+#include "platform/foundation/atomic_file.h"
 #include "platform/foundation/base64.h"
 
 namespace vlm::automation {
@@ -27,26 +32,44 @@ bool present(const Dictionary& params, const char* key) {
 
 appkit::Bitmap popoverPixels(std::int64_t id) {
     auto popover = id > 0 && id <= INT32_MAX ? appkit::Popover::popoverWithNumber(static_cast<int>(id)) : nullptr;
-    if (!popover || !popover->popup()) throw OpError("not_found", "no popover " + std::to_string(id) + " on screen");
-    popover->popup()->owner()->displayIfNeeded();
-    popover->popup()->displayIfNeeded();
-    return popover->popup()->bitmap().copy();
+    // Held here: drawing may close what it draws.
+    auto popup = popover ? popover->popup() : nullptr;
+    auto owner = popup ? popup->owner() : nullptr;
+    if (!popup || !popup->isShown() || !owner || owner->isClosed())
+        throw OpError("not_found", "no popover " + std::to_string(id) + " on screen");
+    owner->displayIfNeeded();
+    popup->displayIfNeeded();
+    return popup->bitmap().copy();
+}
+
+// A picture goes only where a regular file is or none yet: a device, a FIFO, a socket, a
+// folder or a link there is left alone.
+void requireWritablePicturePath(const std::string& path) {
+    if (path.empty()) throw OpError("bad_request", "path is empty");
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw OpError("not_allowed", path + " is not a regular file");
 }
 
 void takeScreenshot(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    std::optional<std::string> path;
+    if (present(params, "path")) {
+        path = requireString(params, "path");
+        requireWritablePicturePath(*path);
+    }
     appkit::Bitmap pixels = present(params, "popover")
                                 ? popoverPixels(requireInt(params, "popover"))
                                 : windowWithId(requireInt(params, "window"))->snapshot();
+    std::string png = pixels.pngData();
+    if (png.empty()) throw OpError("picture_error", "the picture cannot be made (no memory for it)");
     Dictionary result;
     result.set("width", pixels.width());
     result.set("height", pixels.height());
-    if (present(params, "path")) {
-        auto path = requireString(params, "path");
-        if (path.empty()) throw OpError("bad_request", "path is empty");
-        if (!pixels.writePng(path)) throw OpError("not_allowed", "cannot write " + path);
-        result.set("path", path);
+    if (path) {
+        if (!foundation::writeFileAtomically(*path, png)) throw OpError("not_allowed", "cannot write " + *path);
+        result.set("path", *path);
     } else {
-        result.set("png", foundation::base64Encode(pixels.pngData()));
+        result.set("png", foundation::base64Encode(png));
     }
     reply->ok(Value(std::move(result)));
 }

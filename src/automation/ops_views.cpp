@@ -1,4 +1,7 @@
 // Mounted views: the renderer's operations and the user's pointer and keyboard on them.
+#include <algorithm>
+#include <cmath>
+
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -75,6 +78,19 @@ foundation::Rect topLeftFrame(const appkit::View& view) {
     return f;
 }
 
+// Where the view is in its window's content, top-left coordinates: where a person points
+// at it, whatever views lie between.
+foundation::Rect frameInContent(const appkit::View& view, const appkit::Window& window) {
+    auto content = window.contentView();
+    if (!content) return view.frame();
+    auto b = view.bounds();
+    auto a = view.convertPointToView(b.origin, content.get());
+    auto c = view.convertPointToView({b.origin.x + b.size.width, b.origin.y + b.size.height}, content.get());
+    foundation::Rect r{{std::min(a.x, c.x), std::min(a.y, c.y)}, {std::abs(c.x - a.x), std::abs(c.y - a.y)}};
+    if (!content->isFlipped()) r.origin.y = content->bounds().size.height - r.origin.y - r.size.height;
+    return r;
+}
+
 void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto tag = requireInt(params, "tag");
     auto view = viewWithTag(tag);
@@ -85,6 +101,7 @@ void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) 
     d.set("type", type.empty() ? Value(view->className()) : Value(type));
     d.set("frame", describeRect(topLeftFrame(*view)));
     d.set("window", window ? Value(window->windowNumber()) : Value());
+    d.set("windowFrame", window ? describeRect(frameInContent(*view, *window)) : Value());
     d.set("hidden", view->isHiddenOrHasHiddenAncestor());
     d.set("identifier", view->accessibilityIdentifier());
     d.set("label", view->accessibilityLabel());
@@ -94,10 +111,11 @@ void inspectView(const Dictionary& params, const std::shared_ptr<Reply>& reply) 
     reply->ok(d);
 }
 
-appkit::View& viewInWindow(const Dictionary& params) {
+// Held by the caller while the user acts on it: a click may unmount it or close its window.
+std::shared_ptr<appkit::View> viewInWindow(const Dictionary& params) {
     auto view = viewWithTag(requireInt(params, "tag"));
     if (!view->window()) throw OpError("not_found", "the view is not in a window");
-    return *view;
+    return view;
 }
 
 foundation::Point pointOrCentre(const Dictionary& params, const appkit::View& view) {
@@ -106,28 +124,29 @@ foundation::Point pointOrCentre(const Dictionary& params, const appkit::View& vi
 }
 
 void click(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    auto& view = viewInWindow(params);
+    auto view = viewInWindow(params);
     auto clickCount = optionalInt(params, "clickCount", 1);
     if (clickCount < 1 || clickCount > 100) throw OpError("bad_request", "clickCount must be from 1 to 100");
-    appkit::user_input::click(view, pointOrCentre(params, view), buttonParam(params), modifiersParam(params),
+    appkit::user_input::click(*view, pointOrCentre(params, *view), buttonParam(params), modifiersParam(params),
                               static_cast<int>(clickCount));
     reply->ok();
 }
 
 void drag(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    auto& view = viewInWindow(params);
+    auto view = viewInWindow(params);
     auto from = pointParam(requireParam(params, "from"), "from");
     auto to = pointParam(requireParam(params, "to"), "to");
     auto steps = optionalInt(params, "steps", 4);
     if (steps < 1 || steps > 10000) throw OpError("bad_request", "steps must be from 1 to 10000");
-    appkit::user_input::drag(view, from, to, static_cast<int>(steps), buttonParam(params), modifiersParam(params));
+    appkit::user_input::drag(*view, from, to, static_cast<int>(steps), buttonParam(params), modifiersParam(params));
     reply->ok();
 }
 
-appkit::Window& keyWindow() {
+// Held while typing: a key may close it.
+std::shared_ptr<appkit::Window> keyWindow() {
     auto key = appkit::Application::shared().keyWindow();
     if (!key) throw OpError("not_found", "no key window");
-    return *key;
+    return key;
 }
 
 void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
@@ -180,19 +199,19 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
 }
 
 void scroll(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    auto& view = viewInWindow(params);
+    auto view = viewInWindow(params);
     double dx = optionalNumber(params, "deltaX", 0), dy = optionalNumber(params, "deltaY", 0);
-    appkit::user_input::scrollWheel(view, pointOrCentre(params, view), dx, dy);
+    appkit::user_input::scrollWheel(*view, pointOrCentre(params, *view), dx, dy);
     reply->ok();
 }
 
 void type(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    appkit::user_input::typeText(keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
+    appkit::user_input::typeText(*keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
     reply->ok();
 }
 
 void paste(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    appkit::user_input::paste(keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
+    appkit::user_input::paste(*keyWindow(), foundation::utf8ToUtf16(requireString(params, "text")));
     reply->ok();
 }
 

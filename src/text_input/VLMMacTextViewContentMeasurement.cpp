@@ -92,27 +92,15 @@ double VLMMacTextViewContentView::calculateContentHeightFast() {
 }
 
 double VLMMacTextViewContentView::calculateContentHeightComplexForWidth(double width) {
-    if (!_measurementTextStorage || !_measurementLayoutManager || !_measurementTextContainer) return 0;
+    if (!_measurementLayoutManager || !_measurementTextContainer) return 0;
     if (!std::isfinite(width) || width <= 1) return 0;
     _measurementTextContainer->setSize(appkit::Size{width, kUnbounded});
-    auto font = _textView->font();
-    if (!font) font = appkit::Font::systemFontOfSize(_fontSize > 0 ? _fontSize : kDefaultFontSize);
-    // The private store keeps the text of the last complex pass and takes only what changed
-    // since (the text view's storage tracks that span), so only those paragraphs are laid
-    // out again; the result is that of laying the whole text out afresh.
+    // The private layout reads the text view's own text, so the text is in memory once, in
+    // the text view's font (setFontSize gives it one); it keeps a layout of its own, which
+    // the edits since the last complex pass bring up to date paragraph by paragraph: the
+    // result is that of laying the whole text out afresh.
     appkit::TextStorage& source = *_textView->textStorage();
-    const auto& changes = source.changesSinceMark();
-    std::size_t prefix = changes.unchangedPrefix, suffix = changes.unchangedSuffix;
-    if (!changes.clean && prefix + suffix > _measurementTextStorage->length()) {
-        // Out of step (cannot happen while this view is the storage's only reader): copy anew.
-        _measurementTextStorage->setAttributedString(source.string(), font);
-    } else if (!changes.clean) {
-        _measurementTextStorage->replaceCharactersInRange(
-            prefix, _measurementTextStorage->length() - prefix - suffix,
-            source.substringWithRange(prefix, source.length() - prefix - suffix));
-    }
-    source.markChangesSeen();
-    _measurementTextStorage->setFont(font);
+    if (_measurementLayoutManager->textStorage() != &source) source.addLayoutManager(_measurementLayoutManager);
     _measurementLayoutManager->ensureLayoutForTextContainer(*_measurementTextContainer);
     double used = _measurementLayoutManager->usedRectForTextContainer(*_measurementTextContainer).size.height;
     return std::max(0.0, std::ceil(used + 2 * _textView->textContainerInset().height));

@@ -53,12 +53,10 @@ void VLMMacTextViewContentView::setUp() {
     _textView->textContainer()->setWidthTracksTextView(true);
     _scrollView->setDocumentView(_textView);
 
-    _measurementTextStorage = std::make_shared<appkit::TextStorage>();
     _measurementLayoutManager = std::make_shared<appkit::LayoutManager>();
     _measurementTextContainer = std::make_shared<appkit::TextContainer>(appkit::Size{0, kUnbounded});
     _measurementTextContainer->setLineFragmentPadding(_textView->textContainer()->lineFragmentPadding());
     _measurementLayoutManager->addTextContainer(_measurementTextContainer);
-    _measurementTextStorage->addLayoutManager(_measurementLayoutManager);
 
     _placeholderLabel = std::make_shared<VLMMacPassthroughLabel>();
     _placeholderLabel->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -122,7 +122,6 @@ private:
     std::shared_ptr<appkit::ScrollView> _scrollView;
     std::shared_ptr<VLMMacBackingTextView> _textView;
     std::shared_ptr<VLMMacPassthroughLabel> _placeholderLabel;
-    std::shared_ptr<appkit::TextStorage> _measurementTextStorage;
     std::shared_ptr<appkit::LayoutManager> _measurementLayoutManager;
     std::shared_ptr<appkit::TextContainer> _measurementTextContainer;
     bool _settingText = false;

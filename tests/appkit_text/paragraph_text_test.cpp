@@ -85,14 +85,22 @@ TEST(ParagraphTextTest, LongSpaceRunsFollowEdits) {
     }
 }
 
+std::string utf8Of(const ParagraphText& text) {
+    std::string out;
+    foundation::Utf8Appender appender(out);
+    text.appendUtf8(appender);
+    appender.finish();
+    return out;
+}
+
 TEST(ParagraphTextTest, UtfEightKeepsASurrogatePairTheGapSplits) {
     ParagraphText text{std::u16string(u"a\U0001F600b")};
     text.replace(2, 0, u"");  // puts the gap between the two halves of the pair
     text.replace(2, 0, u"x");
     text.replace(2, 1, u"");
-    EXPECT_EQ(text.utf8(), "a\xF0\x9F\x98\x80" "b");
-    text.replace(0, 1, u"\u00E9");  // and what it keeps follows an edit
-    EXPECT_EQ(text.utf8(), "\xC3\xA9\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(utf8Of(text), "a\xF0\x9F\x98\x80" "b");
+    text.replace(0, 1, u"\u00E9");
+    EXPECT_EQ(utf8Of(text), "\xC3\xA9\xF0\x9F\x98\x80" "b");
 }
 
 TEST(ParagraphTextTest, TerminatorLengthReadsAcrossTheGap) {

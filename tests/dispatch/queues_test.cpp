@@ -108,3 +108,37 @@ TEST(Queues, StoppingAQueueRunsWhatItHoldsThenDropsWhatComesLater) {
     EXPECT_EQ(ran, 102);
     selfStopping.reset();
 }
+
+TEST(Queues, TimersFireInTheirOrderWakeTheSleepingLoopAndCanBeCancelled) {
+    MainQueue::shared().adoptCurrentThread();
+    auto& main = MainQueue::shared();
+    std::vector<int> fired;
+    auto now = std::chrono::steady_clock::now();
+    main.asyncAt(now + std::chrono::milliseconds(60), [&] {
+        fired.push_back(2);
+        main.stop();
+    });
+    std::uint64_t cancelled = main.asyncAt(now + std::chrono::milliseconds(20), [&] { fired.push_back(9); });
+    main.asyncAt(now + std::chrono::milliseconds(30), [&] { fired.push_back(1); });
+    main.cancelTimer(cancelled);
+    std::uint64_t turns = main.turnCount();
+    // Nothing else wakes the loop: it sleeps until each timer is due.
+    main.run();
+    EXPECT_EQ(fired, (std::vector<int>{1, 2}));
+    EXPECT_GE(std::chrono::steady_clock::now() - now, std::chrono::milliseconds(60));
+    // The first turn, one per timer, and a wake an earlier test may have left.
+    EXPECT_LE(main.turnCount() - turns, 4u) << "the loop woke up for more than its timers";
+}
+
+TEST(Queues, SettleWaitsForOutsideWork) {
+    MainQueue::shared().adoptCurrentThread();
+    beginOutsideWork();
+    EXPECT_FALSE(everythingIdle());
+    std::thread done([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        endOutsideWork();
+    });
+    EXPECT_TRUE(settle(std::chrono::seconds(5)));
+    EXPECT_TRUE(everythingIdle());
+    done.join();
+}

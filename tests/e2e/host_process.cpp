@@ -97,14 +97,14 @@ std::optional<Value> HostProcess::readMessage(std::chrono::milliseconds timeout)
     }
 }
 
-Value HostProcess::request(const std::string& op, Dictionary params) {
+Value HostProcess::request(const std::string& op, Dictionary params, std::chrono::milliseconds timeout) {
     std::int64_t id = nextId_++;
     params.set("id", id);
     params.set("op", op);
     sendLine(foundation::toJson(Value(params)));
     for (std::size_t i = 0;; ++i) {
         while (i >= received_.size())
-            if (!readMessage(std::chrono::seconds(20))) throw std::runtime_error("no response to " + op);
+            if (!readMessage(timeout)) throw std::runtime_error("no response to " + op);
         const Value& m = received_[i];
         if (!taken_[i] && m["id"].isInt() && m["id"].asInt() == id) {
             taken_[i] = true;

@@ -34,7 +34,9 @@ public:
     // Sends a raw line.
     void sendLine(const std::string& line);
     // Sends a request and returns its response; messages that arrive before it are kept.
-    foundation::Value request(const std::string& op, foundation::Dictionary params = {});
+    // Throws when no answer comes within the timeout.
+    foundation::Value request(const std::string& op, foundation::Dictionary params = {},
+                              std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The next message matching the predicate, from what was kept or what arrives.
     foundation::Value waitFor(const std::string& event, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Every message received so far (kept ones included), in order.

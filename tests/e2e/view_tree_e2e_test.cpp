@@ -103,3 +103,19 @@ TEST(ViewTreeE2E, AChainOfTwentyThousandNestedViewsMountsAnswersAndUnmounts) {
     EXPECT_EQ(errorCode(host.request("ui.view", {{"tag", parent}})), "not_found");
     EXPECT_EQ(host.closeAndWait(), 0);
 }
+
+TEST(ViewTreeE2E, AViewSaysWhereItIsInItsWindow) {
+    HostProcess host({}, cleanEnvironment());
+    host.waitFor("ready");
+    auto outer = mount(host, "View", {}, frame(20, 30, 400, 300));
+    auto scroll = mount(host, "ScrollView", {{"contentHeight", 1000}}, frame(10, 40, 300, 200), outer);
+    auto inner = mount(host, "MacCheckbox", {{"label", "Deep"}}, frame(5, 7, 120, 22), scroll);
+    settle(host);
+    EXPECT_EQ(view(host, inner)["frame"], Value(frame(5, 7, 120, 22)));
+    EXPECT_EQ(view(host, inner)["windowFrame"], Value(frame(35, 77, 120, 22)));
+    ok(host.request("ui.scroll", {{"tag", scroll}, {"deltaY", 50}}));
+    settle(host);
+    double scrolled = num(view(host, inner)["windowFrame"]["y"]);
+    EXPECT_LT(scrolled, 77) << "a scrolled view is where the scroll put it";
+    EXPECT_EQ(host.closeAndWait(), 0);
+}

@@ -59,9 +59,11 @@ protected:
         if (host) host->closeAndWait();
     }
 
-    // Settles the host until the condition holds (X input reaches it on its own thread).
+    // Settles the host until the condition holds (X input reaches it on its own thread), for
+    // as long as a loaded machine may need.
     bool eventually(const std::function<bool()>& condition) {
-        for (int i = 0; i < 100; ++i) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             settle(*host);
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -69,12 +71,22 @@ protected:
         return false;
     }
 
+    // An open menu or list is on the screen, drawn as the host draws it: only then is it
+    // clicked.
+    bool menuDrawn() { return !x->popups().empty() && pixelsDifferingFromScreenshot(mainTitle) == 0; }
+
     // The window manager opens the settings window only while the JavaScript side listens to it.
     void listenToWindowManager() {
         ok(host->request("js.listen", {{"module", "DesktopWindowManager"}, {"event", "globalSettingsChanged"}}));
     }
 
     WindowInfo mainWindow() { return *x->windowTitled(mainTitle); }
+    xcb_window_t focusedWindow() {
+        auto* reply = xcb_get_input_focus_reply(x->connection(), xcb_get_input_focus(x->connection()), nullptr);
+        xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(reply);
+        return focus;
+    }
     // The screen point of a point of a view mounted in the main window's root view.
     std::pair<int, int> screenPoint(double viewX, double viewY) {
         WindowInfo w = mainWindow();
@@ -89,18 +101,25 @@ protected:
     // The X screen shows exactly what the host's screenshot of the window shows.
     void expectScreenMatchesScreenshot(const std::string& title) {
         settle(*host);
+        EXPECT_EQ(pixelsDifferingFromScreenshot(title), 0) << "pixels differ between the X window and ui.screenshot";
+    }
+
+    // How many pixels of the X window differ from the host's screenshot of it; -1 when there
+    // is no such window or the two differ in size.
+    int pixelsDifferingFromScreenshot(const std::string& title) {
         auto w = x->windowTitled(title);
-        ASSERT_TRUE(w);
+        if (!w) return -1;
         std::int64_t id = -1;
         for (const auto& m : ok(host->request("ui.windows")).asArray())
             if (m["title"] == Value(title)) id = m["id"].asInt();
         std::string path = host->configDir() + "/screenshot.png";
         ok(host->request("ui.screenshot", {{"window", id}, {"path", path}}));
         cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
-        ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
         int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-        EXPECT_EQ(width, w->width);
-        EXPECT_EQ(height, w->height);
+        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS || width != w->width || height != w->height) {
+            cairo_surface_destroy(image);
+            return -1;
+        }
         Pixels screen = x->grab(w->x, w->y, std::min(width, w->width), std::min(height, w->height));
         const unsigned char* data = cairo_image_surface_get_data(image);
         int stride = cairo_image_surface_get_stride(image);
@@ -112,7 +131,7 @@ protected:
                 if ((model & 0xffffff) != screen.at(px, y)) ++differing;
             }
         cairo_surface_destroy(image);
-        EXPECT_EQ(differing, 0) << "pixels differ between the X window and ui.screenshot";
+        return differing;
     }
 
     std::unique_ptr<HostProcess> host;
@@ -170,11 +189,10 @@ TEST_F(X11Host, AMenuItemIsChosenWithThePointerAndWithItsKey) {
     // The first title of the menu bar opens the application menu; its first item is "Settings…".
     WindowInfo w = mainWindow();
     x->click(w.x + 20, w.y + 12);
-    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no menu on the screen";
+    ASSERT_TRUE(eventually([&] { return menuDrawn(); })) << "no menu drawn on the screen";
     WindowInfo menu = x->popups().back();
     using vlm::appkit::MenuView;
     int rowY = static_cast<int>(vlm::appkit::style::kPopupShadow + MenuView::kPadding + MenuView::kRowHeight / 2);
-    expectScreenMatchesScreenshot(mainTitle);
     x->click(menu.x + 40, menu.y + rowY);
     ASSERT_TRUE(eventually([&] { return settingsOpen() >= 0; }));
     EXPECT_TRUE(x->popups().empty()) << "choosing closes the menu";
@@ -182,7 +200,8 @@ TEST_F(X11Host, AMenuItemIsChosenWithThePointerAndWithItsKey) {
     ok(host->request("ui.window.close", {{"window", settingsOpen()}}));
     ASSERT_TRUE(eventually([&] { return settingsOpen() < 0; }));
     ok(host->request("ui.window.makeKey", {{"window", ok(host->request("ui.windows")).asArray().front()["id"]}}));
-    settle(*host);
+    // The keys go where X's focus is: only once the host's focus request has been served.
+    ASSERT_TRUE(eventually([&] { return focusedWindow() == mainWindow().id; })) << "the main window never got the focus";
     x->key(',', {kControlL});
     ASSERT_TRUE(eventually([&] { return settingsOpen() >= 0; })) << "Ctrl+, chooses Settings…";
 }
@@ -203,8 +222,7 @@ TEST_F(X11Host, ASelectAndAComboBoxArePickedFromWithThePointer) {
 
     std::size_t from = mark(*host);
     clickAt(100, 33);
-    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no menu under the select";
-    expectScreenMatchesScreenshot(mainTitle);
+    ASSERT_TRUE(eventually([&] { return menuDrawn(); })) << "no menu drawn under the select";
     clickRow(2);
     ASSERT_TRUE(eventually([&] { return view(*host, select)["selectedIndex"] == Value(2); }));
     EXPECT_TRUE(eventually([&] { return x->popups().empty(); })) << "choosing closes the menu";
@@ -214,7 +232,7 @@ TEST_F(X11Host, ASelectAndAComboBoxArePickedFromWithThePointer) {
 
     from = mark(*host);
     clickAt(210, 93);  // the combo box's button
-    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); })) << "no list under the combo box";
+    ASSERT_TRUE(eventually([&] { return menuDrawn(); })) << "no list drawn under the combo box";
     clickRow(1);
     ASSERT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("staging"); })) << json(view(*host, combo));
     auto picked = viewEventsSince(*host, from, combo);

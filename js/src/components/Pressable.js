@@ -10,33 +10,21 @@ export function Pressable({
   const tracksState = typeof style === 'function' || typeof children === 'function';
   const state = { pressed: pressed && !disabled, hovered };
   const handlers = {};
+  // The event property is installed when someone wants the event: the caller or the state.
+  const handle = (name, callback, setState, value) => {
+    if (!callback && !tracksState) return;
+    handlers[name] = (event) => {
+      if (tracksState) setState(value);
+      callback?.(event);
+    };
+  };
   if (!disabled) {
     if (onPress) handlers.onPress = onPress;
-    if (onPressIn || tracksState) {
-      handlers.onPressIn = (event) => {
-        if (tracksState) setPressed(true);
-        onPressIn?.(event);
-      };
-    }
-    if (onPressOut || tracksState) {
-      handlers.onPressOut = (event) => {
-        if (tracksState) setPressed(false);
-        onPressOut?.(event);
-      };
-    }
+    handle('onPressIn', onPressIn, setPressed, true);
+    handle('onPressOut', onPressOut, setPressed, false);
   }
-  if (onHoverIn || tracksState) {
-    handlers.onHoverIn = (event) => {
-      if (tracksState) setHovered(true);
-      onHoverIn?.(event);
-    };
-  }
-  if (onHoverOut || tracksState) {
-    handlers.onHoverOut = (event) => {
-      if (tracksState) setHovered(false);
-      onHoverOut?.(event);
-    };
-  }
+  handle('onHoverIn', onHoverIn, setHovered, true);
+  handle('onHoverOut', onHoverOut, setHovered, false);
   return createElement(
     'View',
     { ...props, ...handlers, style: typeof style === 'function' ? style(state) : style },

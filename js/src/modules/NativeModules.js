@@ -41,8 +41,23 @@ function makeModule({ name, methods, emitsEvents }) {
   return Object.freeze(module);
 }
 
-export const NativeModules = {};
-for (const spec of JSON.parse(native().modules())) NativeModules[spec.name] = makeModule(spec);
+// Asked of the host on first use, not while the bundle loads: the host may still be
+// creating its modules then.
+const modules = {};
+let loaded = false;
+
+function load() {
+  if (loaded) return;
+  loaded = true;
+  for (const spec of JSON.parse(native().modules())) modules[spec.name] = makeModule(spec);
+}
+
+export const NativeModules = new Proxy(modules, {
+  get: (target, key, receiver) => (load(), Reflect.get(target, key, receiver)),
+  has: (target, key) => (load(), Reflect.has(target, key)),
+  ownKeys: (target) => (load(), Reflect.ownKeys(target)),
+  getOwnPropertyDescriptor: (target, key) => (load(), Reflect.getOwnPropertyDescriptor(target, key)),
+});
 
 export function moduleNameOf(module) {
   return moduleNames.get(module);

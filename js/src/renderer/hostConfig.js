@@ -1,10 +1,9 @@
 // The reconciler's host config. It only touches the node tree and the root's batch; the
 // batch goes to the host once, when the commit ends (resetAfterCommit).
 import { createContext } from 'react';
-import { DefaultEventPriority } from 'react-reconciler/constants.js';
 import { viewType } from './viewTypes.js';
 import { HostNode, RawText, TextNode, VirtualText } from './nodes.js';
-import { applyElementProps, insertChild, markTextChanged, placeChild, refreshProps, removeChild, setHidden } from './tree.js';
+import { applyElementProps, insertChild, markTextChanged, placeChild, refreshProps, removeChild, setHidden, updateElementProps } from './tree.js';
 import { publicInstanceOf } from './refs.js';
 import { getCurrentUpdatePriority, resolveUpdatePriority, setCurrentUpdatePriority } from './priority.js';
 
@@ -70,7 +69,7 @@ export const hostConfig = {
       markTextChanged(node);
       return;
     }
-    applyElementProps(node, newProps);
+    updateElementProps(node, newProps);
     // A Text's spans are gathered once per commit, after its nested elements changed too.
     if (node.isText) node.root.dirtyTexts.add(node);
     else refreshProps(node);
@@ -90,7 +89,6 @@ export const hostConfig = {
   getCurrentUpdatePriority,
   setCurrentUpdatePriority,
   resolveUpdatePriority,
-  getCurrentEventPriority: () => DefaultEventPriority,
   resolveEventType: () => null,
   resolveEventTimeStamp: () => -1.1,
   trackSchedulerEvent: noop,
@@ -99,7 +97,6 @@ export const hostConfig = {
 
   getInstanceFromNode: () => null,
   beforeActiveInstanceBlur: noop,
-  afterActiveInstanceBlur: noop,
   prepareScopeUpdate: noop,
   getInstanceFromScope: () => null,
 

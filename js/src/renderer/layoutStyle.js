@@ -84,7 +84,20 @@ function set(yogaNode, key, value) {
   }
 }
 
+// Answers whether anything changed.
 export function applyLayout(yogaNode, next, previous) {
-  for (const key in previous) if (!(key in next)) set(yogaNode, key, undefined);
-  for (const key in next) if (next[key] !== previous[key]) set(yogaNode, key, next[key]);
+  let changed = false;
+  for (const key in previous) {
+    if (!(key in next)) {
+      set(yogaNode, key, undefined);
+      changed = true;
+    }
+  }
+  for (const key in next) {
+    if (next[key] !== previous[key]) {
+      set(yogaNode, key, next[key]);
+      changed = true;
+    }
+  }
+  return changed;
 }

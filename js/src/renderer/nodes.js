@@ -35,7 +35,7 @@ export class TextNode extends HostNode {
     super(type, viewType, root, props);
     this.isText = true;
     this.specJson = '';
-    this.forgetMeasurements = null;
+    this.measurementsChanged = null;
     this.yoga.setMeasureFunc(measureFunction(this));
   }
 }

@@ -12,13 +12,28 @@ const VIEW_STYLE = new Set(['backgroundColor', 'borderColor', 'borderWidth', 'bo
 
 const isColorKey = (key) => key === 'color' || key.endsWith('Color');
 
+// Values cross as JSON: one that has no JSON form (a cycle, a BigInt) is left out with a
+// warning rather than breaking the commit.
+export function hasJsonForm(value) {
+  if (typeof value === 'bigint' || typeof value === 'symbol') return false;
+  if (typeof value !== 'object' || value === null) return true;
+  try {
+    JSON.stringify(value);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 function put(out, key, value) {
   if (isColorKey(key)) {
     const color = processColor(value);
-    if (color === undefined) console.warn(`Ignored the colour ${key}: ${JSON.stringify(value)}`);
+    if (color === undefined) console.warn(`Ignored the colour ${key}: ${String(value)}`);
     else out[key] = color;
-  } else {
+  } else if (hasJsonForm(value)) {
     out[key] = value;
+  } else {
+    console.warn(`Ignored the property ${key}: it has no JSON form`);
   }
 }
 

@@ -1,8 +1,10 @@
 // What a ref to a host element holds: its tag (for findNodeHandle and modules that take
 // one) and a method per command of its view type.
+import { hasJsonForm } from './props.js';
 
 function sendCommand(node, name, args) {
   if (node.deleted) return;
+  if (!hasJsonForm(args)) throw new TypeError(`The arguments of ${name} have no JSON form`);
   node.root.batch.command(node, name, args);
   node.root.scheduleFlush();
 }

@@ -10,6 +10,22 @@ import { Batch } from './batch.js';
 import { refreshProps, removeChild } from './tree.js';
 import { collectFrames } from './frames.js';
 
+// onLayout runs once the commit is over, with the frame the host now has.
+function reportLayout(nodes, rootTag) {
+  queueMicrotask(() => {
+    for (const node of nodes) {
+      const handler = node.props.onLayout;
+      if (node.deleted || typeof handler !== 'function') continue;
+      const [x, y, width, height] = node.frame;
+      try {
+        handler({ nativeEvent: { layout: { x, y, width, height } }, target: node.tag, currentTarget: node.tag });
+      } catch (error) {
+        reportError(error, { rootTag });
+      }
+    }
+  });
+}
+
 export class Root {
   constructor(rootTag, width, height) {
     this.tag = rootTag;
@@ -19,6 +35,8 @@ export class Root {
     this.yoga = createYogaNode();
     this.batch = new Batch();
     this.dirtyTexts = new Set();
+    this.touched = new Set();
+    this.laidOut = []; // nodes with onLayout whose frame changed
     this.stopped = false;
     this.flushScheduled = false;
     this.setSize(width, height);
@@ -79,7 +97,14 @@ export class Root {
     this.dirtyTexts.clear();
     this.yoga.calculateLayout(this.width, this.height, Direction.LTR);
     collectFrames(this);
-    if (this.batch.isEmpty) return;
-    native().commit(JSON.stringify({ rootTag: this.tag, ops: this.batch.take() }));
+    if (!this.batch.isEmpty) {
+      // A refusal must not break off React's commit half way: it is reported instead.
+      try {
+        native().commit(JSON.stringify({ rootTag: this.tag, ops: this.batch.take() }));
+      } catch (error) {
+        reportError(error, { rootTag: this.tag });
+      }
+    }
+    if (this.laidOut.length) reportLayout(this.laidOut.splice(0), this.tag);
   }
 }

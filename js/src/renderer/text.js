@@ -63,16 +63,23 @@ export function textSpec(node) {
   };
 }
 
-const CACHED_WIDTHS = 8;
+// How many of its answers a Text keeps to compare against a new spec; yoga keeps fewer.
+const KEPT_ANSWERS = 32;
+
+const fit = (measured, offered, mode) =>
+  mode === MeasureMode.Exactly ? offered : mode === MeasureMode.AtMost ? Math.min(measured, offered) : measured;
 
 // The yoga measure function of a Text node: the host lays the spec out at the width yoga
-// offers. Answers are kept per width until the spec changes.
+// offers. When the spec changes, `node.measurementsChanged()` answers whether any size yoga
+// was given would now be different; when none is (a row's text changed but still fits its
+// line), yoga's layout stays valid and nothing is laid out again.
 export function measureFunction(node) {
-  const cache = new Map();
-  node.forgetMeasurements = () => cache.clear();
-  return (width, widthMode, height, heightMode) => {
-    const maxWidth = widthMode === MeasureMode.Undefined || !Number.isFinite(width) ? Infinity : width;
-    let size = cache.get(maxWidth);
+  const sizes = new Map(); // max width → the host's size for the current spec
+  const answers = new Map(); // every answer yoga holds, by its question
+  let overflowed = false;
+
+  function hostSize(maxWidth) {
+    let size = sizes.get(maxWidth);
     if (!size) {
       try {
         size = JSON.parse(native().measureText(node.specJson, maxWidth));
@@ -80,11 +87,37 @@ export function measureFunction(node) {
         reportError(error, { fatal: false });
         size = { width: 0, height: 0 };
       }
-      if (cache.size >= CACHED_WIDTHS) cache.delete(cache.keys().next().value);
-      cache.set(maxWidth, size);
+      sizes.set(maxWidth, size);
     }
-    const fit = (measured, offered, mode) =>
-      mode === MeasureMode.Exactly ? offered : mode === MeasureMode.AtMost ? Math.min(measured, offered) : measured;
+    return size;
+  }
+
+  function answer({ width, widthMode, height, heightMode }) {
+    const size = hostSize(widthMode === MeasureMode.Undefined || !Number.isFinite(width) ? Infinity : width);
     return { width: fit(size.width, width, widthMode), height: fit(size.height, height, heightMode) };
+  }
+
+  node.measurementsChanged = () => {
+    sizes.clear();
+    let changed = overflowed;
+    for (const { question, size } of answers.values()) {
+      if (changed) break;
+      const now = answer(question);
+      changed = now.width !== size.width || now.height !== size.height;
+    }
+    if (changed) {
+      answers.clear();
+      overflowed = false;
+    }
+    return changed;
+  };
+
+  return (width, widthMode, height, heightMode) => {
+    const question = { width, widthMode, height, heightMode };
+    const size = answer(question);
+    const key = `${widthMode}:${width}:${heightMode}:${height}`;
+    if (answers.has(key) || answers.size < KEPT_ANSWERS) answers.set(key, { question, size });
+    else overflowed = true;
+    return size;
   };
 }

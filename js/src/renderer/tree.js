@@ -6,6 +6,14 @@ import { diffProps, handlersOf, nativeProps } from './props.js';
 import { nodesByTag } from './events.js';
 import { owningText } from './nodes.js';
 
+// Marks a node and its ancestors as changed in this commit: the frames pass looks below
+// them even where a frame stayed the same.
+function touch(node) {
+  const { touched } = node.root;
+  for (let n = node; n && !touched.has(n); n = n.parent) touched.add(n);
+}
+
+// Answers whether the layout style changed.
 export function applyElementProps(node, props) {
   node.props = props;
   node.style = StyleSheet.flatten(props.style);
@@ -13,9 +21,14 @@ export function applyElementProps(node, props) {
   // A scroll view lays its content out at its full height, which becomes contentHeight.
   if (node.type === 'ScrollView') layout.overflow = 'scroll';
   if (node.hidden) layout.display = 'none';
-  applyLayout(node.yoga, layout, node.layout);
+  const changed = applyLayout(node.yoga, layout, node.layout);
   node.layout = layout;
   node.handlers = handlersOf(node.viewType, props);
+  return changed;
+}
+
+export function updateElementProps(node, props) {
+  if (applyElementProps(node, props)) touch(node);
 }
 
 const specOf = ({ spans, lineHeight, numberOfLines, textAlign }) =>
@@ -31,8 +44,10 @@ export function refreshProps(node) {
     const spec = specOf(next);
     if (spec !== node.specJson) {
       node.specJson = spec;
-      node.forgetMeasurements();
-      node.yoga.markDirty();
+      if (node.measurementsChanged()) {
+        node.yoga.markDirty();
+        touch(node);
+      }
     }
   }
 }
@@ -83,6 +98,7 @@ export function placeChild(parent, child, before) {
   }
   materialize(child);
   parent.root.batch.childrenChanged(parent);
+  touch(parent);
 }
 
 export function removeChild(parent, child) {
@@ -96,6 +112,7 @@ export function removeChild(parent, child) {
   }
   parent.yoga.removeChild(child.yoga);
   parent.root.batch.childrenChanged(parent);
+  touch(parent);
   destroy(child);
   child.yoga.freeRecursive();
 }
@@ -106,5 +123,5 @@ export function setHidden(node, hidden) {
     markTextChanged(node);
     return;
   }
-  applyElementProps(node, node.props);
+  updateElementProps(node, node.props);
 }

@@ -28,9 +28,3 @@ export function reportError(error, { rootTag = -1, fatal = true, componentStack 
     reporting = false;
   }
 }
-
-// The engine calls this for a promise rejected without a handler by the time its
-// microtasks ran.
-export function reportUnhandledRejection(promise, reason) {
-  reportError(reason);
-}

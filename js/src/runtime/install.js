@@ -3,7 +3,7 @@
 import * as timers from './timers.js';
 import { console } from './console.js';
 import { receive } from './messages.js';
-import { reportError, reportUnhandledRejection } from './errors.js';
+import { reportError } from './errors.js';
 
 Object.assign(globalThis, {
   setTimeout: timers.setTimeout,
@@ -17,5 +17,4 @@ Object.assign(globalThis, {
   // The browsers' global: React hands it errors it cannot give a root view.
   reportError: (error) => reportError(error),
   __vlmReceive: receive,
-  __vlmUnhandledRejection: reportUnhandledRejection,
 });

@@ -5,6 +5,7 @@
 #include <optional>
 #include <atomic>
 
+#include "platform/appkit/drawing/surface_limits.h"
 #include "platform/appkit/popover_frame_view.h"
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/screen.h"
@@ -27,18 +28,33 @@ std::shared_ptr<Popover> Popover::create() { return std::make_shared<Popover>();
 
 Popover::Popover() : popoverNumber_(nextPopoverNumber++) {}
 
+Popover::~Popover() { foundation::NotificationCenter::defaultCenter().removeObserver(this); }
+
+namespace {
+// Content whose bubble, arrow and shadow included, stays within the surface limits.
+Size contentWithinLimits(Size content) {
+    using Side = PopoverFrameView::ArrowSide;
+    double extraWidth = PopoverFrameView::frameSizeForContent(Size{}, Side::Left).width;
+    double extraHeight = PopoverFrameView::frameSizeForContent(Size{}, Side::Top).height;
+    Size asked{std::isnan(content.width) ? 0 : content.width, std::isnan(content.height) ? 0 : content.height};
+    Size frame = clampSurfaceSize(Size{asked.width + extraWidth, asked.height + extraHeight});
+    return Size{std::min(asked.width, frame.width - extraWidth), std::min(asked.height, frame.height - extraHeight)};
+}
+}  // namespace
+
 void Popover::setContentViewController(std::shared_ptr<ViewController> controller) {
     contentViewController_ = std::move(controller);
     auto view = contentViewController_ ? contentViewController_->view() : nullptr;
     if (!view) return;
     // A popover without a size of its own takes its content's.
     if (contentSize_.width <= 0 && contentSize_.height <= 0)
-        contentSize_ = view->frame().size;
+        contentSize_ = contentWithinLimits(view->frame().size);
     else
         view->setFrameSize(contentSize_);
 }
 
 void Popover::setContentSize(foundation::Size size) {
+    size = contentWithinLimits(size);
     contentSize_ = size;
     if (auto view = contentViewController_ ? contentViewController_->view() : nullptr) view->setFrameSize(size);
     if (popup_) placePopup();
@@ -52,8 +68,25 @@ void Popover::showRelativeToRect(foundation::Rect rect, const std::shared_ptr<Vi
     if (!shown_) {
         shown_ = true;
         liveList().push_back(self<Popover>());
+        closeWithAnchorWindow();
     }
     placePopup();
+}
+
+void Popover::closeWithAnchorWindow() {
+    // A popover cannot outlive the window it points into: it closes with it, as a user's
+    // dismissal would, so its delegate hears of it.
+    std::weak_ptr<Popover> weak = self<Popover>();
+    foundation::NotificationCenter::defaultCenter().addObserver(
+        this, kWindowWillCloseNotification, nullptr, [weak](const foundation::Notification& n) {
+            auto popover = weak.lock();
+            if (!popover || !popover->shown_) return;
+            auto anchor = popover->positioningView();
+            auto anchorWindow = anchor ? anchor->window() : nullptr;
+            auto owner = popover->popup_ ? popover->popup_->owner() : nullptr;
+            const auto* closing = n.object.get();
+            if (closing && (closing == anchorWindow.get() || closing == owner.get())) popover->performClose();
+        });
 }
 
 namespace {
@@ -138,6 +171,7 @@ void Popover::performClose() {
 
 void Popover::finishClose() {
     closing_ = false;
+    foundation::NotificationCenter::defaultCenter().removeObserver(this, kWindowWillCloseNotification);
     auto keepAlive = self<Popover>();
     auto& list = liveList();
     list.erase(std::remove(list.begin(), list.end(), keepAlive), list.end());

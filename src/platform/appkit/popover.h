@@ -38,6 +38,7 @@ class Popover : public foundation::Object {
 public:
     static std::shared_ptr<Popover> create();
     Popover();
+    ~Popover() override;
 
     // A number unique to the popover in this process.
     int popoverNumber() const { return popoverNumber_; }
@@ -47,6 +48,7 @@ public:
     std::shared_ptr<ViewController> contentViewController() const { return contentViewController_; }
     void setContentViewController(std::shared_ptr<ViewController> controller);
     foundation::Size contentSize() const { return contentSize_; }
+    // Cut so that the bubble stays within the surface limits (surface_limits.h).
     void setContentSize(foundation::Size size);
     // Held weakly, as the delegate usually owns the popover.
     std::shared_ptr<PopoverDelegate> delegate() const { return delegate_.lock(); }
@@ -84,6 +86,7 @@ public:
 
 private:
     void finishClose();
+    void closeWithAnchorWindow();
     // Puts the content in a bubble next to the anchor, on the preferred side when it fits.
     void placePopup();
     void closePopup();

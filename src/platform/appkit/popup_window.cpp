@@ -7,6 +7,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/surface_limits.h"
 #include "platform/appkit/drawing/view_tree_painter.h"
 #include "platform/appkit/menu_tracker.h"
 #include "platform/appkit/presenter.h"
@@ -18,8 +19,18 @@ namespace {
 std::atomic<int> nextPopupNumber{1};
 }  // namespace
 
+namespace {
+// A popup past the size limits is cut from the bottom: its top left is where it was placed.
+Rect frameWithinLimits(Rect frame) {
+    Size size = clampSurfaceSize(frame.size);
+    if (size == frame.size) return frame;
+    return Rect{{frame.origin.x, frame.maxY() - size.height}, size};
+}
+}  // namespace
+
 std::shared_ptr<PopupWindow> PopupWindow::create(PopupKind kind, const std::shared_ptr<Window>& owner, Rect frame,
                                                  std::shared_ptr<View> contentView) {
+    frame = frameWithinLimits(frame);
     auto popup = std::make_shared<PopupWindow>(kind, frame);
     popup->owner_ = owner;
     popup->contentView_ = std::move(contentView);
@@ -36,6 +47,7 @@ PopupWindow::PopupWindow(PopupKind kind, Rect frame) : kind_(kind), popupNumber_
 PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::setFrame(Rect frame) {
+    frame = frameWithinLimits(frame);
     if (frame == frame_) return;
     bool resized = frame.size != frame_.size;
     frame_ = frame;

@@ -116,7 +116,9 @@ bool pressKeyInApplication(std::uint16_t keyCode, const std::u16string& characte
 }
 
 void typeText(Window& window, const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // A key may close the window (a menu item chosen with Return): what is left goes nowhere.
+    auto keepAlive = std::static_pointer_cast<Window>(window.shared_from_this());
+    for (std::size_t i = 0; i < text.size() && !window.isClosed(); ++i) {
         // A character outside the Basic Multilingual Plane is one key event of two units.
         std::size_t n = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size()) ? 2 : 1;
         std::u16string ch = text.substr(i, n);

@@ -44,7 +44,7 @@ void pressKey(Window& window, std::uint16_t keyCode, const std::u16string& chara
 // One key press to the application: to the key window as above, or with none only to the
 // main menu's key equivalents. Answers whether something took the key down.
 bool pressKeyInApplication(std::uint16_t keyCode, const std::u16string& characters, std::uint32_t modifiers = 0);
-// One key event per character.
+// One key event per character; typing stops if a key closes the window.
 void typeText(Window& window, const std::u16string& text);
 // The whole text inserted as one edit.
 void paste(Window& window, const std::u16string& text);

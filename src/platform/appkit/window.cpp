@@ -9,6 +9,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/surface_limits.h"
 #include "platform/appkit/drawing/view_tree_painter.h"
 #include "platform/appkit/menu_bar.h"
 #include "platform/appkit/menu_tracker.h"
@@ -33,7 +34,18 @@ std::shared_ptr<Window> Window::create(Rect contentRect, unsigned styleMask, Bac
 Window::Window(Rect contentRect, unsigned styleMask, BackingStore /*backing*/, bool /*defer*/)
     : windowNumber_(nextWindowNumber++),
       styleMask_(styleMask),
-      frame_{contentRect.origin, {contentRect.size.width, contentRect.size.height + titleBarHeight(styleMask)}} {}
+      frame_{contentRect.origin, {contentRect.size.width, contentRect.size.height + titleBarHeight(styleMask)}} {
+    frame_ = frameWithinLimits(frame_);
+}
+
+Rect Window::frameWithinLimits(Rect frame) const {
+    double title = titleBarHeight(styleMask_), bar = menuBarHeight();
+    Size surface = clampSurfaceSize(Size{frame.size.width, frame.size.height - title + bar});
+    if (surface == Size{frame.size.width, frame.size.height - title + bar}) return frame;
+    Size size{surface.width, surface.height - bar + title};
+    // Cut from the bottom: the title bar stays where it was asked to be.
+    return Rect{{frame.origin.x, frame.maxY() - size.height}, size};
+}
 
 Window::~Window() = default;
 
@@ -70,6 +82,7 @@ void Window::setContentViewController(const std::shared_ptr<ViewController>& con
 }
 
 void Window::setFrame(Rect frame) {
+    frame = frameWithinLimits(frame);
     Size oldContent = contentRect().size;
     bool moved = frame_ != frame;
     frame_ = frame;
@@ -82,8 +95,9 @@ void Window::setFrame(Rect frame) {
 
 void Window::setContentSize(Size size) {
     Point top = topLeft();
-    double h = size.height + titleBarHeight(styleMask_);
-    setFrame(Rect{{top.x, top.y - h}, {size.width, h}});
+    // Cut before placing: a huge height would swallow the top's coordinate.
+    Size limited = frameWithinLimits(Rect{{}, {size.width, size.height + titleBarHeight(styleMask_)}}).size;
+    setFrame(Rect{{top.x, top.y - limited.height}, limited});
 }
 
 void Window::setFrameTopLeftPoint(Point point) {
@@ -368,6 +382,7 @@ void Window::tellPresenter(WindowChange change) {
 void Window::setShowsMenuBar(bool shows) {
     if (showsMenuBar_ == shows) return;
     showsMenuBar_ = shows;
+    setFrame(frame_);  // the bar counts against the size limits
     setNeedsDisplay();
     tellPresenter(WindowChange::Frame);
 }
@@ -495,6 +510,7 @@ std::vector<Rect> Window::displayIfNeeded() {
 Bitmap Window::snapshot() {
     displayIfNeeded();
     Bitmap out = backing_.bitmap().copy();
+    if (out.isNull()) return out;
     Rect surface = surfaceFrame();
     cairo_t* cr = cairo_create(out.surface());
     for (auto& popup : std::vector<std::shared_ptr<PopupWindow>>(popups_)) {

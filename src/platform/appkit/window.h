@@ -62,6 +62,7 @@ public:
     void setContentViewController(const std::shared_ptr<ViewController>& controller);
 
     Rect frame() const { return frame_; }
+    // A surface past the size limits (surface_limits.h) is cut to them, the top left kept.
     void setFrame(Rect frame);
     Rect contentRect() const;
     void setContentSize(Size size);
@@ -178,6 +179,8 @@ public:
 private:
     std::shared_ptr<Window> self() { return std::static_pointer_cast<Window>(shared_from_this()); }
     void saveFrameIfNeeded();
+    // The frame with its surface brought within the size limits.
+    Rect frameWithinLimits(Rect frame) const;
     void tellPresenter(WindowChange change);
     void tellNeedsDisplay();
     void placeDirtyViews();

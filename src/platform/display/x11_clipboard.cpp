@@ -27,7 +27,13 @@ void X11Clipboard::requestText(std::function<void(std::optional<std::u16string>)
     xcb_delete_property(connection_, window_, atoms_.VLM_SELECTION);
     xcb_convert_selection(connection_, window_, atoms_.CLIPBOARD, atoms_.UTF8_STRING, atoms_.VLM_SELECTION, userTime_);
     xcb_flush(connection_);
-    reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
+    requested_ = std::chrono::steady_clock::now();
+    setDeadline(requested_ + kAnswerTimeout);
+}
+
+void X11Clipboard::setDeadline(std::chrono::steady_clock::time_point deadline) {
+    deadline_ = deadline;
+    reader_.setDeadline(deadline);
 }
 
 bool X11Clipboard::handleEvent(const xcb_generic_event_t& event) {
@@ -74,21 +80,22 @@ std::optional<std::pair<xcb_atom_t, std::string>> X11Clipboard::takeProperty() {
 
 void X11Clipboard::receive(const xcb_selection_notify_event_t& notify) {
     if (receiving_ != Receiving::Answer || notify.selection != atoms_.CLIPBOARD) return;
-    if (notify.property == XCB_ATOM_NONE) {
-        finish(std::nullopt);  // no owner, or it has no text
+    if (notify.property != atoms_.VLM_SELECTION) {
+        finish(std::nullopt);  // no owner, it has no text, or it names a property we did not ask for
         return;
     }
     auto property = takeProperty();
-    if (!property) {
-        finish(std::nullopt);
-        return;
-    }
-    if (property->first == atoms_.INCR) {
+    if (property && property->first == atoms_.INCR) {
         // The owner sends the text in chunks, each announced by a new value of the property;
-        // deleting it (done by reading) asks for the next.
+        // deleting it (done by reading) asks for the next. Chunks do not move the deadline.
         receiving_ = Receiving::Chunks;
         chunks_.clear();
-        reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
+        setDeadline(requested_ + kTransferTimeout);
+        return;
+    }
+    // Only text is text: a property never written (no type) or of another type is none.
+    if (!property || property->first != atoms_.UTF8_STRING) {
+        finish(std::nullopt);
         return;
     }
     finish(std::move(property->second));
@@ -104,16 +111,15 @@ void X11Clipboard::receiveChunk() {
         finish(std::move(chunks_));  // an empty chunk ends the text
         return;
     }
-    if (chunks_.size() + chunk->second.size() > kMaxTextBytes) {
+    if (chunk->first != atoms_.UTF8_STRING || chunks_.size() + chunk->second.size() > kMaxTextBytes) {
         finish(std::nullopt);
         return;
     }
     chunks_ += chunk->second;
-    reader_.setDeadline(std::chrono::steady_clock::now() + kAnswerTimeout);
 }
 
 void X11Clipboard::answerTimedOut() {
-    if (receiving_ != Receiving::Nothing) finish(std::nullopt);
+    if (receiving_ != Receiving::Nothing && std::chrono::steady_clock::now() >= deadline_) finish(std::nullopt);
 }
 
 void X11Clipboard::finish(std::optional<std::string> utf8) {

@@ -22,7 +22,10 @@ namespace vlm::display {
 class X11Clipboard : public appkit::PasteboardProvider {
 public:
     static constexpr std::size_t kMaxTextBytes = 64u << 20;
+    // From the request: the owner's first answer must come within the first bound, and a
+    // text sent in INCR chunks must be complete within the second, however it paces them.
     static constexpr std::chrono::seconds kAnswerTimeout{3};
+    static constexpr std::chrono::seconds kTransferTimeout{10};
 
     X11Clipboard(xcb_connection_t* connection, const X11Atoms& atoms, xcb_window_t window, EventReader& reader);
 
@@ -34,7 +37,7 @@ public:
 
     // Events about the selection; each answers whether it was one of the clipboard's.
     bool handleEvent(const xcb_generic_event_t& event);
-    // The owner did not answer in time.
+    // The reader's deadline passed: a read still under way past its own deadline ends empty.
     void answerTimedOut();
 
 private:
@@ -44,6 +47,7 @@ private:
     // Reads and deletes the delivery property: its type and bytes, or nothing when unreadable or too big.
     std::optional<std::pair<xcb_atom_t, std::string>> takeProperty();
     void finish(std::optional<std::string> utf8);
+    void setDeadline(std::chrono::steady_clock::time_point deadline);
 
     xcb_connection_t* connection_;
     const X11Atoms& atoms_;
@@ -55,6 +59,8 @@ private:
 
     enum class Receiving { Nothing, Answer, Chunks };
     Receiving receiving_ = Receiving::Nothing;
+    std::chrono::steady_clock::time_point requested_;
+    std::chrono::steady_clock::time_point deadline_;
     std::string chunks_;
     std::vector<std::function<void(std::optional<std::u16string>)>> waiting_;
 };

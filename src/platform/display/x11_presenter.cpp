@@ -170,8 +170,9 @@ void X11Presenter::start() {
             if (auto self = weak.lock()) self->handleEvent(*event);
         });
     };
-    callbacks.connectionLost = [&main] {
-        main.async([] {
+    callbacks.connectionLost = [weak, &main] {
+        main.async([weak] {
+            if (auto self = weak.lock()) self->lostDisplay_ = true;
             std::fprintf(stderr, "velmora-desktop: the X display closed the connection; quitting\n");
             appkit::Application::shared().terminate();
         });
@@ -634,6 +635,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
             if (message.window == utilityWindow_ && message.type == atoms_.VLM_NEW_WINDOW) {
+                if (!newWindowRequests_.admit(RequestLimiter::Clock::now())) break;
                 // As the Dock menu's "New Window" would: this desktop's counterpart is the desktop entry.
                 auto menu = appkit::Application::shared().dockMenu();
                 if (auto item = menu ? menu->itemWithTitle("New Window") : nullptr)
@@ -719,6 +721,12 @@ void X11Presenter::configureFromUser(const xcb_configure_notify_event_t& configu
             g.y = reply->dst_y;
             std::free(reply);
         }
+    }
+    // Any client may send a synthetic one, and a window manager's only says where the window
+    // went: it moves the window, never resizes it.
+    if (synthetic) {
+        g.width = s->geometry.width;
+        g.height = s->geometry.height;
     }
     if (g == s->geometry) return;  // where we put it
     bool resized = g.width != s->geometry.width || g.height != s->geometry.height;

@@ -13,6 +13,7 @@
 #include "platform/appkit/presenter.h"
 #include "platform/display/click_counter.h"
 #include "platform/display/event_reader.h"
+#include "platform/display/request_limiter.h"
 #include "platform/display/screen_geometry.h"
 #include "platform/display/x11_atoms.h"
 #include "platform/display/x11_compose.h"
@@ -64,6 +65,8 @@ public:
     void popupChanged(appkit::PopupWindow& popup, appkit::PopupChange change) override;
     void popupNeedsDisplay(appkit::PopupWindow& popup) override;
     std::uint64_t inputWakeups() const override { return reader_.wakeups(); }
+    // The X server went away while we ran (the process then ends with a failure status).
+    bool lostDisplay() const { return lostDisplay_; }
 
     X11Presenter(xcb_connection_t* connection, int screenNumber);
 
@@ -131,6 +134,9 @@ private:
     ClickCounter clicks_;
     int lastClickCount_ = 1;      // a release has its press's count
     std::uint8_t heldKey_ = 0;    // the key down now: another press of it is a repeat
+    // "New Window" messages come from any client: a burst of them opens one window.
+    RequestLimiter newWindowRequests_{std::chrono::milliseconds(250)};
+    bool lostDisplay_ = false;
 };
 
 }  // namespace vlm::display

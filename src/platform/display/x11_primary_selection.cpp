@@ -80,12 +80,14 @@ bool X11PrimarySelection::handleEvent(const xcb_generic_event_t& event) {
             if (!deadline_) return true;  // too late: given up already
             dispatch::MainQueue::shared().cancelTimer(deadline_);
             deadline_ = 0;
-            if (notify.property == XCB_ATOM_NONE) {
-                finish(std::nullopt);  // no owner, or it has no text
+            if (notify.selection != XCB_ATOM_PRIMARY || notify.property != property_) {
+                finish(std::nullopt);  // no owner, it has no text, or it names a property we did not ask for
                 return true;
             }
+            // Only text is text: a property never written (no type), of another type or the
+            // announcement of chunks (INCR) is none.
             auto property = takeSelectionProperty(connection_, window_, property_, kMaxTextBytes);
-            bool text = property && property->first != atoms_.INCR;
+            bool text = property && property->first == atoms_.UTF8_STRING;
             finish(text ? std::optional<std::string>(std::move(property->second)) : std::nullopt);
             return true;
         }

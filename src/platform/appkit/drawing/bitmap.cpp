@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -12,6 +13,12 @@ namespace vlm::appkit {
 
 Bitmap::Bitmap(int width, int height) : width_(std::max(width, 1)), height_(std::max(height, 1)) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    // Too big for cairo, or no memory for it: no image at all, rather than one without pixels.
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        width_ = height_ = 0;
+    }
 }
 
 Bitmap::~Bitmap() {
@@ -36,6 +43,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 Bitmap Bitmap::copy() const {
     if (!surface_) return {};
     Bitmap out(width_, height_);
+    if (out.isNull()) return out;
     cairo_surface_flush(surface_);
     std::memcpy(cairo_image_surface_get_data(out.surface_), cairo_image_surface_get_data(surface_),
                 static_cast<std::size_t>(stride()) * static_cast<std::size_t>(height_));
@@ -67,12 +75,19 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 
 std::string Bitmap::pngData() const {
     std::string out;
-    if (surface_) cairo_surface_write_to_png_stream(surface_, appendToString, &out);
+    if (surface_ && cairo_surface_write_to_png_stream(surface_, appendToString, &out) != CAIRO_STATUS_SUCCESS)
+        out.clear();
     return out;
 }
 
 bool Bitmap::writePng(const std::string& path) const {
-    return foundation::writeFileAtomically(path, pngData());
+    // A picture that cannot be encoded leaves the file as it was.
+    std::string png = pngData();
+    if (png.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    return foundation::writeFileAtomically(path, png);
 }
 
 }  // namespace vlm::appkit

@@ -10,7 +10,8 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace vlm::appkit {
 
 // An RGB image of whole pixels (premultiplied ARGB, one point = one pixel), the backing
-// store of a window and what screenshots are made of.
+// store of a window and what screenshots are made of. An image that cannot be made (too
+// big, no memory) is null.
 class Bitmap {
 public:
     Bitmap() = default;
@@ -33,9 +34,11 @@ public:
     const std::uint8_t* data() const;
     int stride() const;
 
-    // The image as PNG bytes: the same pixels always give the same bytes.
+    // The image as PNG bytes: the same pixels always give the same bytes. Empty when there
+    // is no image or it cannot be encoded.
     std::string pngData() const;
-    // Writes the PNG; false (with errno set) when the file cannot be written.
+    // Writes the PNG; false (with errno set) when there is none or the file cannot be
+    // written, and then the file is left as it was.
     bool writePng(const std::string& path) const;
 
 private:

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/appkit/drawing/graphics_context.h"
+#include "platform/appkit/drawing/surface_limits.h"
 
 namespace vlm::appkit {
 
@@ -14,8 +15,9 @@ SurfaceBacking::SurfaceBacking() : dirty_(cairo_region_create()) {}
 SurfaceBacking::~SurfaceBacking() { cairo_region_destroy(dirty_); }
 
 void SurfaceBacking::setSize(int width, int height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+    Size limited = clampSurfaceSize(Size{static_cast<double>(width), static_cast<double>(height)});
+    width = std::max(static_cast<int>(limited.width), 1);
+    height = std::max(static_cast<int>(limited.height), 1);
     if (width == width_ && height == height_ && !bitmap_.isNull()) return;
     width_ = width;
     height_ = height;

@@ -134,14 +134,9 @@ void ParagraphText::appendTo(std::u16string& out, std::size_t from, std::size_t 
     }
 }
 
-const std::string& ParagraphText::utf8() const {
-    if (!utf8_) {
-        utf8_ = std::make_unique<std::string>();
-        foundation::Utf8Appender out(*utf8_);
-        out.append(std::u16string_view(buffer_.data(), gapStart_));
-        out.append(std::u16string_view(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_));
-    }
-    return *utf8_;
+void ParagraphText::appendUtf8(foundation::Utf8Appender& out) const {
+    out.append(std::u16string_view(buffer_.data(), gapStart_));
+    out.append(std::u16string_view(buffer_.data() + gapEnd_, buffer_.size() - gapEnd_));
 }
 
 std::size_t ParagraphText::terminatorLength() const {
@@ -152,7 +147,6 @@ std::size_t ParagraphText::terminatorLength() const {
 }
 
 void ParagraphText::replace(std::size_t offset, std::size_t length, std::u16string_view text) {
-    utf8_.reset();
     followLongSpaceRuns(offset, length, text);
     moveGap(offset);
     gapEnd_ += length;  // the removed code units join the gap

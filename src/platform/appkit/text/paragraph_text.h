@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vlm::foundation {
+class Utf8Appender;
+}
+
 namespace vlm::appkit {
 
 // A maximal run of spaces (U+0020).
@@ -38,9 +42,8 @@ public:
     std::u16string_view all() const { return run(0, size()); }
     // Appends [from, from + length) without moving the gap.
     void appendTo(std::u16string& out, std::size_t from, std::size_t length) const;
-    // The paragraph in UTF-8, kept until the paragraph changes: a text asked for whole after
-    // each keystroke converts only the paragraph that changed.
-    const std::string& utf8() const;
+    // Appends the paragraph in UTF-8.
+    void appendUtf8(foundation::Utf8Appender& out) const;
     // Length of the paragraph break that ends it (0, 1 or 2).
     std::size_t terminatorLength() const;
     // Its code units without that break.
@@ -69,7 +72,6 @@ private:
     mutable std::u16string buffer_;
     mutable std::size_t gapStart_ = 0;
     mutable std::size_t gapEnd_ = 0;
-    mutable std::unique_ptr<std::string> utf8_;
     std::unique_ptr<std::vector<SpaceRun>> spaceRuns_;  // null when there are none
 };
 

@@ -1,10 +1,14 @@
 #include "platform/appkit/text/text_storage.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "platform/appkit/text/layout_manager.h"
 #include "platform/appkit/text/paragraph_breaks.h"
+#include "platform/dispatch/main_queue.h"
+#include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
 
@@ -38,13 +42,13 @@ std::u16string TextStorage::string() const {
 }
 
 std::string TextStorage::utf8String() const {
-    std::size_t bytes = 0;
-    for (const auto& block : paragraphs_.blocks())
-        for (const auto& paragraph : block.items) bytes += paragraph.utf8().size();
     std::string text;
-    text.reserve(bytes);
-    for (const auto& block : paragraphs_.blocks())
-        for (const auto& paragraph : block.items) text += paragraph.utf8();
+    text.reserve(length_ + 4);  // all of it if it is ASCII, a start otherwise
+    {
+        foundation::Utf8Appender out(text);
+        for (const auto& block : paragraphs_.blocks())
+            for (const auto& paragraph : block.items) paragraph.appendUtf8(out);
+    }
     return text;
 }
 
@@ -74,7 +78,6 @@ char16_t TextStorage::characterAtIndex(std::size_t index) const {
 void TextStorage::setFont(std::shared_ptr<const Font> font) {
     if (font == font_) return;
     font_ = std::move(font);
-    changes_.fontChanged = true;
     notifyEdited(0, paragraphs_.size(), paragraphs_.size());
 }
 
@@ -107,16 +110,6 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
                                 "} is outside a text of length " + std::to_string(length_));
     if (length == 0 && text.empty()) return;
 
-    std::size_t suffix = length_ - location - length;
-    if (changes_.clean) {
-        changes_.clean = false;
-        changes_.unchangedPrefix = location;
-        changes_.unchangedSuffix = suffix;
-    } else {
-        changes_.unchangedPrefix = std::min(changes_.unchangedPrefix, location);
-        changes_.unchangedSuffix = std::min(changes_.unchangedSuffix, suffix);
-    }
-
     std::size_t firstStart = 0, lastStart = 0;
     std::size_t first = paragraphIndexAt(location, firstStart);
     if (editInsideParagraph(first, firstStart, location, length, text)) return;
@@ -145,6 +138,20 @@ void TextStorage::replaceCharactersInRange(std::size_t location, std::size_t len
     paragraphs_.replace(regionFirst, removed, std::move(pieces));
     length_ = length_ - length + text.size();
     notifyEdited(regionFirst, removed, inserted);
+    returnFreedMemorySoon(std::max(length, text.size()));
+}
+
+void TextStorage::returnFreedMemorySoon(std::size_t changedLength) {
+    // Trimming walks the heap: worth it after a change of a sizeable share of a megabyte,
+    // once per turn however many such edits it holds.
+    static constexpr std::size_t kLargeEdit = 64 * 1024;
+    static bool scheduled = false;
+    if (changedLength < kLargeEdit || scheduled) return;
+    scheduled = true;
+    dispatch::MainQueue::shared().async([] {
+        scheduled = false;
+        ::malloc_trim(0);
+    });
 }
 
 bool TextStorage::editInsideParagraph(std::size_t paragraph, std::size_t paragraphStart, std::size_t location,

@@ -30,8 +30,8 @@ public:
     TextStorage& operator=(const TextStorage&) = delete;
 
     std::u16string string() const;
-    // The whole text in UTF-8, joined from the paragraphs' own UTF-8, which each converts
-    // once and keeps until it changes (no UTF-16 copy of the text on the way).
+    // The whole text in UTF-8, converted in one pass over the paragraphs into a string of
+    // the right size (no UTF-16 copy of the text on the way, no copy kept).
     std::string utf8String() const;
     std::size_t length() const { return length_; }
     // The code units of a range; costs the size of the range plus the paragraphs before it
@@ -49,19 +49,6 @@ public:
     // Replaces the whole contents and the font. Only what differs is replaced: the common
     // beginning and end of the old and new text stay, and so do their layouts.
     void setAttributedString(std::u16string_view text, std::shared_ptr<const Font> font);
-
-    // What changed since markChangesSeen() (or since creation): unless `clean`, the text
-    // still begins with `unchangedPrefix` and ends with `unchangedSuffix` code units of the
-    // text it had then, and everything between may differ. A copy kept in step can follow
-    // by replacing only that middle.
-    struct Changes {
-        bool clean = true;
-        bool fontChanged = false;
-        std::size_t unchangedPrefix = 0;
-        std::size_t unchangedSuffix = 0;
-    };
-    const Changes& changesSinceMark() const { return changes_; }
-    void markChangesSeen() { changes_ = Changes{}; }
 
     // The storage owns its layout managers; a manager attached to another storage moves here.
     void addLayoutManager(std::shared_ptr<LayoutManager> layoutManager);
@@ -93,6 +80,9 @@ private:
     };
 
     void notifyEdited(std::size_t first, std::size_t removed, std::size_t inserted);
+    // After an edit that freed or replaced a large part of the text, hands the freed memory
+    // back to the system on a later turn, once what the edit's caller held is gone too.
+    static void returnFreedMemorySoon(std::size_t changedLength);
     // Makes an edit that stays inside one paragraph and keeps its break in place, so that
     // neither the paragraph is copied nor its layout thrown away; false when it does not.
     bool editInsideParagraph(std::size_t paragraph, std::size_t paragraphStart, std::size_t location,
@@ -101,7 +91,6 @@ private:
     BlockList<ParagraphText, LengthSummary> paragraphs_;
     std::size_t length_ = 0;
     std::shared_ptr<const Font> font_;
-    Changes changes_;
     std::vector<std::shared_ptr<LayoutManager>> layoutManagers_;
 };
 
