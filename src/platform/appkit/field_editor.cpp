@@ -22,8 +22,15 @@ void FieldEditor::setString(std::u16string text) {
 void FieldEditor::willChange(bool typing) {
     redoSteps_.clear();
     if (!(typing && typing_)) {
-        if (undoSteps_.size() >= kMaxUndoSteps) undoSteps_.erase(undoSteps_.begin());
         undoSteps_.push_back(State{text_, anchor_, caret_});
+        // Each step holds the whole text: the oldest go first, by count and by size.
+        std::size_t units = 0;
+        for (const State& step : undoSteps_) units += step.text.size();
+        std::size_t drop = 0;
+        while (undoSteps_.size() - drop > 1 &&
+               (undoSteps_.size() - drop > kMaxUndoSteps || units > kMaxUndoCodeUnits))
+            units -= undoSteps_[drop++].text.size();
+        undoSteps_.erase(undoSteps_.begin(), undoSteps_.begin() + static_cast<std::ptrdiff_t>(drop));
     }
     typing_ = typing;
 }

@@ -39,8 +39,10 @@ public:
     // that would change the text is refused when `mayChangeText` is false.
     Outcome perform(const std::string& selector, bool mayChangeText);
 
-    // At most this many steps are kept.
+    // At most this many steps are kept, holding at most this much text together (the
+    // newest step is always kept).
     static constexpr std::size_t kMaxUndoSteps = 100;
+    static constexpr std::size_t kMaxUndoCodeUnits = 1u << 22;
     bool canUndo() const { return !undoSteps_.empty(); }
     bool canRedo() const { return !redoSteps_.empty(); }
     // Each answers whether the text changed.
