@@ -13,7 +13,8 @@ namespace vlm::bench {
 // Prints the runs as usual, then one line per goal: the ratio between two benchmarks of the
 // same run beside the goal it is held to (per iteration; a factor scales one side when the
 // two do different numbers of things per iteration).
-// Benchmarks timed in real time (work that spans threads) compare in real time, the others
+// Benchmarks timed in real or manual time (work that spans threads or processes) compare in
+// real time, the others
 // in CPU time (a shared machine's waiting for a core is not a cost of the code). With
 // repetitions, the median is used.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -42,8 +43,10 @@ public:
             if (aggregate && run.aggregate_name != "median") continue;
             std::string name = baseName(run.run_name.str());
             if (!aggregate && medians_.count(name)) continue;
-            double seconds = (run.run_name.str().find("/real_time") != std::string::npos ? run.GetAdjustedRealTime()
-                                                                                          : run.GetAdjustedCPUTime());
+            const std::string& full = run.run_name.str();
+            // Manual time (what a benchmark timed itself) is reported as real time.
+            bool real = full.find("/real_time") != std::string::npos || full.find("/manual_time") != std::string::npos;
+            double seconds = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             times_[name] = seconds;
             if (aggregate) medians_[name] = true;
         }

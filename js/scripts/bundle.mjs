@@ -8,6 +8,7 @@
 // Packages resolve from js/node_modules wherever the entry lies, so an application folder
 // needs no node_modules of its own; nothing is fetched.
 import { build } from 'esbuild';
+import { realpathSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -43,7 +44,17 @@ export async function bundle(entry, output, { dev = false } = {}) {
   });
 }
 
-if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+// Run as a command (through a symlink too), not imported: compare the files themselves.
+function isMain() {
+  if (!process.argv[1]) return false;
+  try {
+    return realpathSync(process.argv[1]) === realpathSync(fileURLToPath(import.meta.url));
+  } catch {
+    return false;
+  }
+}
+
+if (isMain()) {
   const args = process.argv.slice(2);
   const dev = args.includes('--dev');
   const [entry, output] = args.filter((arg) => arg !== '--dev');

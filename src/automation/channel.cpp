@@ -66,9 +66,12 @@ Channel& Channel::instance() {
     return channel;
 }
 
-void Channel::start() {
+const std::shared_ptr<javascript::EngineJsSide>& Channel::engine() { return instance().engine_; }
+
+void Channel::start(std::shared_ptr<javascript::EngineJsSide> engine) {
     auto& self = instance();
-    react::ReactAppDelegate::setJsSide(std::make_shared<AutomationJsSide>());
+    self.engine_ = std::move(engine);
+    if (!self.engine_) react::ReactAppDelegate::setJsSide(std::make_shared<AutomationJsSide>());
     foundation::SystemLog::addSink([](const std::string& line) { Output::send(Dictionary{{"event", "log"}, {"line", line}}); });
     // Requests wait for the launch: "ready" comes first, then they are served in order.
     foundation::NotificationCenter::defaultCenter().addObserver(
@@ -176,6 +179,11 @@ void Channel::handle(const Request& request) {
         return;
     }
     const OpHandler* handler = OpRegistry::find(request.op);
+    if (engine_ && request.op.rfind("js.", 0) == 0 && request.op != "js.eval") {
+        reply->error("not_allowed", "the engine plays the JavaScript side in this run (--bundle); " + request.op +
+                                        " is the driver's only without --bundle");
+        return;
+    }
     if (!handler) {
         reply->error("unknown_op", "no operation named " + request.op);
         return;

@@ -11,6 +11,10 @@
 
 #include "platform/foundation/value.h"
 
+namespace vlm::javascript {
+class EngineJsSide;
+}
+
 namespace vlm::automation {
 
 // The automation channel on standard input and output: one request per line, handled on
@@ -18,8 +22,13 @@ namespace vlm::automation {
 // later requests through while it waits). Sends "ready" once the launch has finished.
 class Channel {
 public:
-    // Starts reading standard input and hooks the host's log; call before the launch.
-    static void start();
+    // Starts reading standard input and hooks the host's log; call before the launch. With
+    // an engine the engine plays the JavaScript side and the driver only the user: the js.*
+    // operations are refused, except js.eval, which evaluates in the engine. Without one the
+    // driver plays the JavaScript side too.
+    static void start(std::shared_ptr<javascript::EngineJsSide> engine = nullptr);
+    // The engine of the run, or null when the driver plays the JavaScript side.
+    static const std::shared_ptr<javascript::EngineJsSide>& engine();
 
 private:
     struct Request {
@@ -43,6 +52,7 @@ private:
     void checkSettle();
     void finish();
 
+    std::shared_ptr<javascript::EngineJsSide> engine_;
     std::deque<Request> pending_;
     bool launched_ = false;
     bool busy_ = false;

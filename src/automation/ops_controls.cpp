@@ -42,6 +42,13 @@ void chooseSelectItem(const Dictionary& params, const std::shared_ptr<Reply>& re
     reply->ok();
 }
 
+Value highlightedName(const appkit::OpenPanelWindow* chooser) {
+    if (!chooser) return Value();
+    long index = chooser->highlightedIndex();
+    if (index < 0 || index >= static_cast<long>(chooser->rows().size())) return Value();
+    return Value(chooser->rows()[static_cast<std::size_t>(index)].entry.name);
+}
+
 void listOpenPanels(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     foundation::Array panels;
     for (const auto& panel : appkit::OpenPanel::openPanels()) {
@@ -60,6 +67,11 @@ void listOpenPanels(const Dictionary&, const std::shared_ptr<Reply>& reply) {
             {"canChooseDirectories", panel->canChooseDirectories()},
             {"allowsMultipleSelection", panel->allowsMultipleSelection()},
             {"resolvesAliases", panel->resolvesAliases()},
+            // What the chooser shows: its folder, whether it is still being read, and the
+            // highlighted entry's name.
+            {"folder", chooser ? Value(chooser->folder()) : Value()},
+            {"loading", chooser && chooser->isLoading()},
+            {"highlighted", highlightedName(chooser.get())},
         });
     }
     reply->ok(panels);

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <stdexcept>
 
+#include "automation/channel.h"
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -17,6 +19,7 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/foundation/atomic_file.h"
 #include "platform/foundation/base64.h"
+#include "platform/javascript/engine_js_side.h"
 
 namespace vlm::automation {
 
@@ -57,9 +60,16 @@ void takeScreenshot(const Dictionary& params, const std::shared_ptr<Reply>& repl
         path = requireString(params, "path");
         requireWritablePicturePath(*path);
     }
-    appkit::Bitmap pixels = present(params, "popover")
-                                ? popoverPixels(requireInt(params, "popover"))
-                                : windowWithId(requireInt(params, "window"))->snapshot();
+    appkit::Bitmap pixels;
+    try {
+        pixels = present(params, "popover") ? popoverPixels(requireInt(params, "popover"))
+                                            : windowWithId(requireInt(params, "window"))->snapshot();
+    } catch (const OpError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A drawing that failed (memory out, say): no picture, and nothing written.
+        throw OpError("picture_error", std::string("the picture cannot be made: ") + e.what());
+    }
     std::string png = pixels.pngData();
     if (png.empty()) throw OpError("picture_error", "the picture cannot be made (no memory for it)");
     Dictionary result;
@@ -102,6 +112,7 @@ void display(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     Dictionary wakeups;
     wakeups.set("mainLoop", static_cast<std::int64_t>(dispatch::MainQueue::shared().turnCount()));
     wakeups.set("input", static_cast<std::int64_t>(presenter ? presenter->inputWakeups() : 0));
+    if (const auto& engine = Channel::engine()) wakeups.set("javascript", static_cast<std::int64_t>(engine->wakeUps()));
     result.set("wakeups", Value(std::move(wakeups)));
     reply->ok(Value(std::move(result)));
 }

@@ -198,6 +198,12 @@ void key(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     reply->ok();
 }
 
+void hover(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto view = viewInWindow(params);
+    appkit::user_input::movePointer(*view, pointOrCentre(params, *view));
+    reply->ok();
+}
+
 void scroll(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     auto view = viewInWindow(params);
     double dx = optionalNumber(params, "deltaX", 0), dy = optionalNumber(params, "deltaY", 0);
@@ -226,6 +232,7 @@ VLM_AUTOMATION_OP(UiView, "ui.view", inspectView);
 VLM_AUTOMATION_OP(UiClick, "ui.click", click);
 VLM_AUTOMATION_OP(UiDrag, "ui.drag", drag);
 VLM_AUTOMATION_OP(UiKey, "ui.key", key);
+VLM_AUTOMATION_OP(UiHover, "ui.hover", hover);
 VLM_AUTOMATION_OP(UiScroll, "ui.scroll", scroll);
 VLM_AUTOMATION_OP(UiType, "ui.type", type);
 VLM_AUTOMATION_OP(UiPaste, "ui.paste", paste);

@@ -2,6 +2,7 @@
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/popover.h"
+#include "platform/appkit/popup_window.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/react/root_view.h"
@@ -37,6 +38,9 @@ Value describePopover(const appkit::Popover& popover) {
     d.set("contentSize", Dictionary{{"width", size.width}, {"height", size.height}});
     d.set("anchorTag", anchorTag);
     d.set("positioningRect", describeRect(popover.positioningRect()));
+    // Where its bubble is on the screen (shadow included), while it is shown.
+    auto popup = popover.popup();
+    d.set("frame", popup && popup->isShown() ? describeRect(popup->frame()) : Value());
     d.set("preferredEdge", edgeName(popover.preferredEdge()));
     d.set("rootTag", root ? Value(root->rootTag()) : Value());
     d.set("moduleName", root ? Value(root->moduleName()) : Value());

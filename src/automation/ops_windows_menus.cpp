@@ -1,4 +1,6 @@
 // The user's windows, menus, Dock and application.
+#include <cmath>
+
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/application.h"
@@ -79,6 +81,21 @@ void windowResize(const Dictionary& params, const std::shared_ptr<Reply>& reply)
     reply->ok();
 }
 
+// The user drags the window to a new place: its frame's origin (bottom left) goes there.
+void windowMove(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
+    auto w = windowWithId(requireInt(params, "window"));
+    double x = requireNumber(params, "x"), y = requireNumber(params, "y");
+    if (!std::isfinite(x) || !std::isfinite(y)) throw OpError("bad_request", "x and y must be finite");
+    w->setFrame(foundation::Rect{{x, y}, w->frame().size});
+    reply->ok();
+}
+
+// The user turned to another application.
+void appDeactivate(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+    app().deactivate();
+    reply->ok();
+}
+
 void appHide(const Dictionary&, const std::shared_ptr<Reply>& reply) {
     app().hide();
     reply->ok();
@@ -101,6 +118,8 @@ VLM_AUTOMATION_OP(UiWindowClose, "ui.window.close", windowClose);
 VLM_AUTOMATION_OP(UiWindowMiniaturize, "ui.window.miniaturize", windowMiniaturize);
 VLM_AUTOMATION_OP(UiWindowMakeKey, "ui.window.makeKey", windowMakeKey);
 VLM_AUTOMATION_OP(UiWindowResize, "ui.window.resize", windowResize);
+VLM_AUTOMATION_OP(UiWindowMove, "ui.window.move", windowMove);
+VLM_AUTOMATION_OP(UiAppDeactivate, "ui.app.deactivate", appDeactivate);
 VLM_AUTOMATION_OP(UiAppHide, "ui.app.hide", appHide);
 VLM_AUTOMATION_OP(UiAppUnhide, "ui.app.unhide", appUnhide);
 

@@ -179,6 +179,12 @@ void AppDelegate::installDevelopMenu() {
     if (!help) return;
     auto develop = makeSubmenuItem("Develop");
     develop->submenu()->addItem(makeTargetedItem("Notification Testing", "openNotificationTesting"));
+    // With an engine running the bundle, Ctrl+R loads it again from disk.
+    if (canReload()) {
+        auto reload = makeTargetedItem("Reload", kReloadAction);
+        reload->setKeyEquivalent("r");
+        develop->submenu()->addItem(reload);
+    }
     appendToHelpSection(*help, develop);
 }
 

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/react/style_color.h"
+
 namespace vlm::text_input {
 
 namespace {
@@ -24,6 +26,11 @@ std::optional<SharedColor> colorFromValue(const foundation::Value& value) {
         auto argb = static_cast<std::uint32_t>(static_cast<std::int64_t>(value.asNumber()));
         auto channel = [argb](int shift) { return static_cast<double>((argb >> shift) & 0xFF) / 255.0; };
         return appkit::Color::colorWithSRGB(channel(16), channel(8), channel(0), channel(24));
+    }
+    // A style colour as the JavaScript package sends it: "#RRGGBBAA" or a system colour's name.
+    if (value.isString()) {
+        if (auto color = react::colorFromStyleValue(value)) return color;
+        return std::nullopt;
     }
     if (value.isDict()) {
         const foundation::Value& semantic = value["semantic"];

@@ -116,3 +116,26 @@ VLM_REGISTER_COMPONENT_CLASS(VLMMacTextView, VLMMacTextViewComponentName,
                              });
 
 }  // namespace vlm::text_input
+
+namespace vlm::text_input {
+
+namespace {
+
+// What the JavaScript side learns of the text input: its properties record, its two commands,
+// and its three events, which it sends without event properties.
+react::ViewTypeDescription describeTextInput() {
+    react::ViewTypeDescription d;
+    d.props = {{"initialText", "text"},  {"placeholder", "text"},     {"editable", "boolean"},
+               {"autoGrow", "boolean"},  {"maxHeight", "number"},     {"textColor", "any"},
+               {"placeholderTextColor", "any"}, {"fontSize", "number"}, {"testID", "text"},
+               {"accessibilityLabel", "text"}};
+    d.commands = {"setText", "focus"};
+    d.events = {"change", "submit", "macContentSizeChange"};
+    return d;
+}
+
+}  // namespace
+
+VLM_REGISTER_VIEW_TYPE_DESCRIPTION(VLMMacTextView, VLMMacTextViewComponentName, describeTextInput);
+
+}  // namespace vlm::text_input

@@ -73,5 +73,61 @@ TEST_F(PopoverPopupTest, APopoverNearTheScreensBottomTurnsAbove) {
     EXPECT_EQ(frameView->arrowSide(), appkit::PopoverFrameView::ArrowSide::Bottom);
 }
 
+TEST_F(PopoverPopupTest, TheBubbleFollowsItsAnchorWhenTheWindowOrTheAnchorMoves) {
+    popover->showRelativeToRect(anchor->bounds(), anchor, appkit::RectEdge::MaxY);
+    auto popup = popover->popup();
+    ASSERT_TRUE(popup);
+    Rect before = popup->frame();
+    Rect frame = window->frame();
+    window->setFrame(makeRect(frame.minX() + 50, frame.minY() - 30, frame.size.width, frame.size.height));
+    EXPECT_EQ(popover->popup(), popup) << "the same bubble, moved";
+    EXPECT_EQ(popup->frame(), makeRect(before.minX() + 50, before.minY() - 30, before.size.width, before.size.height));
+    // The anchor moves within the window: the bubble follows on the next display pass.
+    anchor->setFrameOrigin({200, 50});
+    window->displayIfNeeded();
+    EXPECT_EQ(popup->frame().minX(), before.minX() + 50 + 100);
+    Bitmap shot = window->snapshot();
+    EXPECT_EQ(shot.pixelAt(200 + 40 - 100 + static_cast<int>(appkit::PopoverFrameView::kShadow) + 15,
+                           70 + static_cast<int>(appkit::PopoverFrameView::kArrowLength) + 15),
+              argb(255, 0, 0))
+        << "drawn where it is now";
+}
+
+TEST_F(PopoverPopupTest, EscapeAndTurningToAnotherApplicationCloseATransientPopover) {
+    auto escape = [&] {
+        appkit::Event e;
+        e.type = appkit::EventType::KeyDown;
+        e.keyCode = appkit::kKeyCodeEscape;
+        e.characters = u"\x1b";
+        e.window = window;
+        return appkit::Application::shared().sendEvent(e);
+    };
+    struct Case {
+        const char* name;
+        appkit::PopoverBehavior behavior;
+        std::function<void()> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Escape", appkit::PopoverBehavior::Transient, [&] { EXPECT_TRUE(escape()); }, true},
+        {"another application", appkit::PopoverBehavior::Transient, [] { appkit::Application::shared().deactivate(); },
+         true},
+        {"Escape, application-defined", appkit::PopoverBehavior::ApplicationDefined, [&] { escape(); }, false},
+        {"another application, application-defined", appkit::PopoverBehavior::ApplicationDefined,
+         [] { appkit::Application::shared().deactivate(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        popover->setBehavior(c.behavior);
+        popover->showRelativeToRect(anchor->bounds(), anchor, appkit::RectEdge::MaxY);
+        ASSERT_TRUE(popover->isShown());
+        c.act();
+        EXPECT_EQ(popover->isShown(), !c.closes);
+        popover->performClose();
+        while (dispatch::MainQueue::shared().runPending() > 0) {
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vlm::testing

@@ -4,10 +4,14 @@
 #include <fstream>
 
 #include "appkit_drawing/drawing_fixture.h"
+#include "platform/appkit/button.h"
 #include "platform/appkit/folder_listing.h"
 #include "platform/appkit/open_panel.h"
 #include "platform/appkit/open_panel_window.h"
+#include "platform/appkit/text_field.h"
 #include "platform/appkit/user_input.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/text_encoding.h"
 #include "platform/foundation/file_reading.h"
 
 namespace vlm::testing {
@@ -121,6 +125,97 @@ TEST_F(OpenPanelChooser, KeysMoveOpenAndCancel) {
     EXPECT_EQ(responses.size(), 3u);
     EXPECT_EQ(responses.back(), appkit::ModalResponse::Cancel);
     EXPECT_TRUE(OpenPanel::openPanels().empty());
+}
+
+TEST_F(OpenPanelChooser, WhileItIsUpTheChooserTakesEveryKeyAndOtherWindowsNoPress) {
+    struct Counting : FlippedView {
+        using FlippedView::FlippedView;
+        bool acceptsFirstResponder() const override { return true; }
+        void mouseDown(const appkit::Event&) override { ++presses; }
+        void keyDown(const appkit::Event&) override { ++keys; }
+        int presses = 0, keys = 0;
+    };
+    auto view = place(std::make_shared<Counting>(), foundation::makeRect(10, 10, 100, 100));
+    window->makeFirstResponder(view);
+    auto chooser = begin(std::vector<std::string>{"png"});
+    EXPECT_EQ(appkit::Application::shared().modalWindow(), chooser);
+    // Keys meant for the application reach the chooser's list.
+    appkit::user_input::pressKeyInApplication(appkit::kKeyCodeDownArrow, u"");
+    appkit::user_input::pressKey(*window, appkit::kKeyCodeDownArrow, u"");
+    EXPECT_EQ(chooser->highlightedIndex(), 4);
+    appkit::user_input::click(*view, {20, 20});
+    EXPECT_EQ(view->presses, 0);
+    EXPECT_EQ(view->keys, 0);
+    key(*chooser, appkit::kKeyCodeEscape);
+    EXPECT_FALSE(appkit::Application::shared().modalWindow());
+    appkit::user_input::click(*view, {20, 20});
+    appkit::user_input::pressKeyInApplication(appkit::kKeyCodeDownArrow, u"");
+    EXPECT_EQ(view->presses, 1) << "the panel answered: the window takes presses and keys again";
+    EXPECT_EQ(view->keys, 1);
+}
+
+TEST_F(OpenPanelChooser, TypingSelectsAndTabWalksFieldListAndButtons) {
+    auto chooser = begin(std::vector<std::string>{"png"});
+    foundation::Clock::setFixedTimeForTesting(1000);
+    auto type = [&](const char16_t* text) { appkit::user_input::typeText(*chooser, text); };
+    type(u"z");
+    EXPECT_EQ(chooser->highlightedIndex(), 2) << "Zeta folder, whatever the case";
+    type(u"x");
+    EXPECT_EQ(chooser->highlightedIndex(), 2) << "no name starts with zx";
+    foundation::Clock::setFixedTimeForTesting(1002);
+    type(u"b");
+    EXPECT_EQ(chooser->highlightedIndex(), 4) << "a pause starts again";
+    type(u"A");
+    EXPECT_EQ(chooser->highlightedIndex(), 4) << "A.txt cannot be chosen";
+    foundation::Clock::setFixedTimeForTesting(std::nullopt);
+
+    // Tab: list, Cancel, Open, the path field, the list again.
+    auto focused = [&] { return std::string(std::dynamic_pointer_cast<appkit::View>(chooser->firstResponder())->className()); };
+    EXPECT_EQ(focused(), "OpenPanelListView");
+    std::vector<std::string> walk;
+    for (int i = 0; i < 4; ++i) {
+        key(*chooser, appkit::kKeyCodeTab);
+        auto button = std::dynamic_pointer_cast<appkit::Button>(chooser->firstResponder());
+        walk.push_back(button ? button->title() : focused());
+    }
+    EXPECT_EQ(walk, (std::vector<std::string>{"Cancel", "Open", "TextField", "OpenPanelListView"}));
+    // Space presses the focused button.
+    key(*chooser, appkit::kKeyCodeTab);
+    appkit::user_input::pressKey(*chooser, appkit::kKeyCodeSpace, u" ");
+    EXPECT_EQ(responses, std::vector<appkit::ModalResponse>{appkit::ModalResponse::Cancel});
+}
+
+TEST_F(OpenPanelChooser, ThePathFieldGoesWhereItSays) {
+    auto chooser = begin(std::vector<std::string>{"png"});
+    auto field = chooser->pathField();
+    EXPECT_EQ(field->stringValue(), dir.string());
+    auto enter = [&](const char16_t* path) {
+        chooser->makeFirstResponder(field);
+        appkit::user_input::typeText(*chooser, path);
+        key(*chooser, appkit::kKeyCodeReturn);
+        settle();
+    };
+    enter(u"Zeta folder");
+    EXPECT_EQ(chooser->folder(), (dir / "Zeta folder").string()) << "from the folder shown";
+    EXPECT_EQ(field->stringValue(), (dir / "Zeta folder").string());
+    enter(u"../nothing here");
+    EXPECT_EQ(chooser->folder(), (dir / "Zeta folder").string()) << "nothing there: the chooser stays";
+    // "/" typed in the list starts a path in the field.
+    key(*chooser, appkit::kKeyCodeTab);
+    ASSERT_NE(chooser->firstResponder(), field);
+    appkit::user_input::typeText(*chooser, u"/");
+    EXPECT_EQ(chooser->firstResponder(), field);
+    appkit::user_input::typeText(*chooser, foundation::utf8ToUtf16(dir.string().substr(1) + "/b.png"));
+    key(*chooser, appkit::kKeyCodeReturn);
+    settle();
+    ASSERT_EQ(responses, std::vector<appkit::ModalResponse>{appkit::ModalResponse::OK});
+    EXPECT_EQ(panel->URL(), (dir / "b.png").string());
+
+    // Escape in the field cancels.
+    auto second = begin();
+    second->makeFirstResponder(second->pathField());
+    key(*second, appkit::kKeyCodeEscape);
+    EXPECT_EQ(responses.back(), appkit::ModalResponse::Cancel);
 }
 
 TEST_F(OpenPanelChooser, ListingIsBoundedAndDoesNotFollowLinksInSharedFolders) {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host_process.h"
@@ -132,12 +134,15 @@ inline std::optional<Value> responseWithId(const HostProcess& host, std::int64_t
     return std::nullopt;
 }
 
-// The response to an earlier promise call, once the host has settled. The promise's work (a
-// file read off the main thread, say) may take a while on a loaded machine: each wait is long.
+// The response to an earlier promise call. Its work (a file read off the main thread, keys
+// on their way from the X server) may take a while on a loaded machine, and a quiet host is
+// not yet a finished one: the wait is bounded by time, not by how often the host settled.
 inline Value awaitResponse(HostProcess& host, std::int64_t id) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (auto r = responseWithId(host, id)) return *r;
         ok(host.request("settle", {{"timeoutMs", 15000}}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ADD_FAILURE() << "no response to request " << id;
     return Value();

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -55,6 +56,17 @@ inline int differingPixels(const Picture& a, const Picture& b, int tolerance = 1
 
 inline int brightness(std::uint32_t p) {
     return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
+}
+
+// Pixels that differ by more than a shade (anti-aliasing may move an edge by one): a
+// changed look moves many. Pictures of different sizes differ everywhere.
+inline int differingPixels(const Picture& a, const Picture& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return std::max(a.width() * a.height(), b.width() * b.height());
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (channelDistance(a.at(x, y), b.at(x, y)) > 16) ++differing;
+    return differing;
 }
 
 // Pixels of the box that differ from the colour by more than the tolerance: ink.

@@ -51,6 +51,13 @@ TEST(VLMMacTextViewPropsTest, AbsentKeepsNullDefaultsAndBadValuesDefaultWithOneE
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);  // ...and one line each
     EXPECT_NE(log.find("fontSize"), std::string::npos);
     EXPECT_EQ(second.testID, "input");
+
+    // Colours as the JavaScript package sends them: "#RRGGBBAA" texts and system colour names.
+    VLMMacTextViewProps third(first, {{"textColor", "#33669980"}, {"placeholderTextColor", "labelColor"}});
+    ASSERT_TRUE(third.textColor);
+    EXPECT_NEAR(third.textColor->sRGBComponents()->alpha, 0x80 / 255.0, 1e-9);
+    ASSERT_TRUE(third.placeholderTextColor);
+    EXPECT_EQ(third.placeholderTextColor->name(), "labelColor");
 }
 
 TEST(VLMMacTextViewPropsTest, OneDefaultRecordIsShared) {

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <functional>
 #include <set>
 #include <thread>
 
 #include "e2e/e2e_support.h"
 #include "platform/appkit/drawing/style_painter.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/menu_bar.h"
 #include "platform/appkit/menu_view.h"
 #include "platform/appkit/text/font.h"
 #include "platform/foundation/text_encoding.h"
@@ -42,18 +47,26 @@ protected:
 
     void SetUp() override {
         if (!display || !display->running()) GTEST_SKIP() << "Xvfb is not installed";
-        auto env = cleanEnvironment();
-        env["DISPLAY"] = display->displayName();
-        host = std::make_unique<HostProcess>(std::vector<std::string>{"--display=x11"}, env);
-        host->waitFor("ready");
         x = std::make_unique<XClient>(display->displayName());
         ASSERT_TRUE(x->ok());
+        startHost();
+    }
+    // A host on the display (a running one is ended first), with extra environment variables.
+    void startHost(const std::map<std::string, std::string>& extra = {}) {
+        if (host) host->closeAndWait();
+        auto env = cleanEnvironment();
+        env["DISPLAY"] = display->displayName();
+        for (const auto& [name, value] : extra) env[name] = value;
+        host = std::make_unique<HostProcess>(std::vector<std::string>{"--display=x11"}, env);
+        host->waitFor("ready");
         Value windows = ok(host->request("ui.windows"));
         ASSERT_FALSE(windows.asArray().empty());
         const Value& main = windows.asArray().front();
         mainTitle = main["title"].asString();
         contentHeight = num(main["contentSize"]["height"]);
         ASSERT_TRUE(eventually([&] { return x->windowTitled(mainTitle).has_value(); })) << "no X window for the main window";
+        // Keys typed by the tests go where X's focus is.
+        ASSERT_TRUE(eventually([&] { return focusedWindow() == mainWindow().id; })) << "the main window has no focus";
     }
     void TearDown() override {
         if (host) host->closeAndWait();
@@ -586,6 +599,250 @@ TEST_F(X11Host, MixedScriptsAndEmojiAreOnTheScreenAsTheModelDrawsThem) {
             coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
         }
     EXPECT_GT(coloured, 40) << "emoji drawn in colour";
+// ---- menus, popovers and the open panel with a real pointer and keyboard ------------------
+
+constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b;
+
+// The centre of row `index` of an open menu on the screen.
+std::pair<int, int> menuRow(const WindowInfo& popup, double index) {
+    using vlm::appkit::MenuView;
+    double y = vlm::appkit::style::kPopupShadow + MenuView::kPadding + MenuView::kRowHeight * (index + 0.5);
+    return {popup.x + popup.width / 2, popup.y + static_cast<int>(y)};
+}
+
+TEST_F(X11Host, TheOpenPanelHasTheKeyboardWhileItIsUp) {
+    char pattern[] = "/tmp/vlm-x11-home-XXXXXX";
+    std::filesystem::path home = ::mkdtemp(pattern);
+    std::filesystem::create_directory(home / "photos");
+    for (const char* name : {"notes.txt", "paper.png", "picture.png"}) std::ofstream(home / name) << name;
+    startHost({{"HOME", home.string()}});
+    auto input = mount(*host, "VLMMacTextView", {}, frame(20, 20, 320, 80));
+    clickAt(60, 40);
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["textViewFirstResponder"] == Value(true); }));
+    Array pngOnly{Dictionary{{"allowedExtensions", Array{"png"}}}};
+    auto chooser = [&] { return x->windowTitled("Open"); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;  // at the chooser, which has the keyboard
+        Value resolved;
+    };
+    const Case cases[] = {
+        {"first letters, then Return", [&] { x->type("pi"); x->key(kReturn); }, Value("picture.png")},
+        {"a path typed from \"/\"", [&] { x->type((home / "paper.png").string()); x->key(kReturn); }, Value("paper.png")},
+        {"Tab to the field, a name, Return", [&] {
+             for (int i = 0; i < 3; ++i) x->key(kTab);
+             x->type("photos");
+             x->key(kReturn);  // into the folder: the chooser stays
+             x->key(kEscape);
+         }, Value()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto call = sendPromiseCall(*host, "MacAttachmentPicker", "pick", pngOnly);
+        ASSERT_TRUE(eventually([&] { return chooser() && x->inputFocus() == chooser()->id; }))
+            << "the chooser has the keyboard when it comes up";
+        ASSERT_TRUE(eventually([&] {
+            auto panels = ok(host->request("ui.openPanels")).asArray();
+            return !panels.empty() && panels[0]["loading"] == Value(false);
+        })) << "its folder is listed";
+        // A click in the window behind it gives the keyboard back to the chooser.
+        clickAt(60, 40);
+        ASSERT_TRUE(eventually([&] { return x->inputFocus() == chooser()->id; }));
+        c.act();
+        Value outcome = ok(awaitResponse(*host, call));
+        if (c.resolved.isNull())
+            EXPECT_TRUE(outcome["resolved"].isNull()) << json(outcome);
+        else
+            EXPECT_EQ(outcome["resolved"]["filename"], c.resolved) << json(outcome);
+        EXPECT_TRUE(eventually([&] { return !chooser(); }));
+    }
+    EXPECT_EQ(view(*host, input)["text"], Value("")) << "no key reached the window behind";
+    ASSERT_TRUE(eventually([&] { return x->inputFocus() == mainWindow().id; })) << "the keyboard comes back";
+    x->type("ok");
+    EXPECT_TRUE(eventually([&] { return view(*host, input)["text"] == Value("ok"); }));
+    std::filesystem::remove_all(home);
+}
+
+TEST_F(X11Host, APopoverFollowsItsWindowAndClosesOnEscapeOrAnotherApplication) {
+    listenToWindowManager();
+    auto anchorTag = mount(*host, "View", {{"backgroundColor", "controlAccentColor"}}, frame(200, 100, 120, 28));
+    auto open = [&] {
+        ok(host->request("js.call", {{"module", "DesktopWindowManager"},
+                                     {"method", "openApplicationActionDialogPopover"},
+                                     {"args", Array{Dictionary{{"anchorTag", anchorTag}, {"width", 240}, {"height", 100}}}}}));
+        return eventually([&] { return x->popups().size() == 1; });
+    };
+    auto cancelled = [&](std::size_t from) {
+        std::size_t n = 0;
+        for (const auto& m : messagesSince(*host, from, "js.event"))
+            if (m["name"] == Value("applicationActionDialogCancelled")) ++n;
+        return n;
+    };
+    ASSERT_TRUE(open());
+    WindowInfo before = x->popups().back(), w = mainWindow();
+    x->configureWindow(w.id, w.x + 60, w.y + 40, w.width + 100, w.height + 50);
+    ASSERT_TRUE(eventually([&] {
+        auto p = x->popups();
+        return p.size() == 1 && p[0].x == before.x + 60 && p[0].y == before.y + 40;
+    })) << "the bubble moves with its anchor";
+    contentHeight += 50;
+    expectScreenMatchesScreenshot(mainTitle);
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"Escape", [&] { x->key(kEscape); }},
+        {"another application takes the keyboard", [&] { x->takeFocus(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (x->popups().empty()) {
+            ASSERT_TRUE(open());
+        }
+        std::size_t from = mark(*host);
+        c.act();
+        ASSERT_TRUE(eventually([&] { return x->popups().empty(); }));
+        EXPECT_TRUE(eventually([&] { return cancelled(from) == 1; })) << "the user's dismissal is reported once";
+    }
+}
+
+TEST_F(X11Host, APressDraggedToAnItemChoosesItAndTheBarFollowsThePointer) {
+    listenToWindowManager();
+    Array agents{option("Planner", "planner"), option("Reviewer", "reviewer"), option("Writer", "writer")};
+    auto select = mount(*host, "MacSelect", {{"options", agents}, {"onChange", true}}, frame(20, 60, 200, 26));
+    auto settingsOpen = [&] {
+        for (const auto& w : ok(host->request("ui.windows")).asArray())
+            if (w["title"] == Value("Settings")) return true;
+        return false;
+    };
+    WindowInfo w = mainWindow();
+    // The menu bar: the first title opens its menu; moving along the bar opens the next.
+    x->click(w.x + 20, w.y + 12);
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+    int firstX = x->popups().back().x;
+    x->moveTo(w.x + 100, w.y + 12);  // over "File"
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1 && x->popups().back().x > firstX; }))
+        << "the menu under the pointer opened";
+    x->click(w.x + 5, w.y + 200);
+    ASSERT_TRUE(eventually([&] { return x->popups().empty(); }));
+
+    struct Case {
+        const char* name;
+        std::pair<int, int> press;
+        double row;
+        std::function<bool()> chosen;
+    };
+    auto [faceX, faceY] = screenPoint(100, 73);
+    const Case cases[] = {
+        {"a select, to Writer", {faceX, faceY}, 2, [&] { return view(*host, select)["selectedIndex"] == Value(2); }},
+        {"a title of the bar, to Settings…", {w.x + 20, w.y + 12}, 0, settingsOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        x->moveTo(c.press.first, c.press.second);
+        x->press(1);
+        ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+        auto [rx, ry] = menuRow(x->popups().back(), c.row);
+        x->moveTo((c.press.first + rx) / 2, (c.press.second + ry) / 2);
+        x->moveTo(rx, ry);
+        x->release(1);
+        EXPECT_TRUE(eventually(c.chosen));
+        EXPECT_TRUE(eventually([&] { return x->popups().empty(); })) << "choosing closes the menu";
+    }
+}
+
+TEST_F(X11Host, TheClickThatClosesAMenuDoesNothingElse) {
+    auto box = mount(*host, "MacCheckbox", {{"label", "Remember me"}, {"onChange", true}}, frame(20, 200, 160, 22));
+    WindowInfo w = mainWindow();
+    x->click(w.x + 20, w.y + 12);
+    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); }));
+    clickAt(30, 211);
+    ASSERT_TRUE(eventually([&] { return x->popups().empty(); }));
+    EXPECT_EQ(view(*host, box)["state"], Value("off"));
+    clickAt(30, 211);
+    EXPECT_TRUE(eventually([&] { return view(*host, box)["state"] == Value("on"); }));
+}
+
+TEST_F(X11Host, PopupsShowWhatIsUnderTheirCorners) {
+    // A select in a popover: its menu floats over the popover's bubble.
+    auto anchorTag = mount(*host, "View", {}, frame(200, 100, 120, 28));
+    ok(host->request("js.call", {{"module", "DesktopWindowManager"},
+                                 {"method", "openMessageLimitPopover"},
+                                 {"args", Array{Dictionary{{"anchorTag", anchorTag}, {"width", 260}, {"height", 140}}}}}));
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+    Value root = ok(host->request("ui.popovers")).asArray().back()["rootTag"];
+    Array choices{option("Upgrade plan", "upgrade"), option("Wait", "wait")};
+    auto select = mount(*host, "MacSelect", {{"options", choices}}, frame(16, 56, 200, 26), root.asInt());
+    ok(host->request("ui.click", {{"tag", select}}));
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 2; }));
+    WindowInfo menu = x->popups().back();
+    EXPECT_EQ(menu.depth, 24) << "no compositing manager: the menu is cut to its shape";
+    expectScreenMatchesScreenshot(mainTitle);
+    ok(host->request("ui.menu.close"));
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+
+    // Where a bubble hangs past its window, its shadow's corner shows the screen under it.
+    WindowInfo w = mainWindow();
+    WindowInfo bubble = x->popups().back();
+    ok(host->request("ui.window.resize", {{"window", ok(host->request("ui.windows")).asArray().front()["id"]},
+                                          {"width", bubble.x + bubble.width - w.x - 60},
+                                          {"height", contentHeight}}));
+    ASSERT_TRUE(eventually([&] { return mainWindow().x + mainWindow().width < bubble.x + bubble.width; }));
+    bubble = x->popups().back();
+    auto corner = [&] { return x->grab(bubble.x + bubble.width - 1, bubble.y, 1, 1).at(0, 0); };
+    std::uint32_t shown = corner();
+    x->key(kEscape);
+    ASSERT_TRUE(eventually([&] { return x->popups().empty(); }));
+    EXPECT_EQ(shown, corner()) << "the same pixel with the bubble up and without it";
+}
+
+TEST_F(X11Host, WithACompositingManagerPopupsUseTheArgbVisual) {
+    x->claimCompositor();
+    WindowInfo w = mainWindow();
+    x->click(w.x + 20, w.y + 12);
+    ASSERT_TRUE(eventually([&] { return !x->popups().empty(); }));
+    EXPECT_EQ(x->popups().back().depth, 32);
+    // Its rows answer the pointer as any menu's: the first one, Settings…, is chosen.
+    listenToWindowManager();
+    auto [rx, ry] = menuRow(x->popups().back(), 0);
+    x->click(rx, ry);
+    EXPECT_TRUE(eventually([&] { return x->windowTitled("Settings").has_value(); }));
+}
+
+TEST_F(X11Host, TheViewMenuStartsWithAnItemAndANarrowBarOverflows) {
+    WindowInfo w = mainWindow();
+    ok(host->request("ui.menu.open", {{"path", Array{"View"}}}));
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+    // The top of the first row: a separator there would take the click and open nothing.
+    WindowInfo menu = x->popups().back();
+    using vlm::appkit::MenuView;
+    x->click(menu.x + 60, menu.y + static_cast<int>(vlm::appkit::style::kPopupShadow + MenuView::kPadding + 3));
+    EXPECT_TRUE(eventually([&] { return x->popups().size() == 2; })) << "Tab Strip Style opens its submenu";
+    ok(host->request("ui.menu.close"));
+
+    // Too narrow for its titles: the bar ends in "»", whose menu holds the rest.
+    auto main = vlm::appkit::Menu::create("Main");
+    for (const char* title : {"Velmora", "File", "Edit", "View", "Window", "Help"}) {
+        auto item = vlm::appkit::MenuItem::create(title);
+        item->setSubmenu(vlm::appkit::Menu::create(title));
+        main->addItem(item);
+    }
+    vlm::appkit::Application::shared().setMainMenu(main);
+    auto slots = vlm::appkit::MenuBar::slots(220);
+    ASSERT_EQ(slots.back().item->title(), vlm::appkit::MenuBar::kOverflowTitle);
+    ok(host->request("ui.window.resize", {{"window", ok(host->request("ui.windows")).asArray().front()["id"]},
+                                          {"width", 220}, {"height", contentHeight}}));
+    ASSERT_TRUE(eventually([&] { return mainWindow().width == 220; }));
+    x->click(w.x + static_cast<int>(slots.back().x + slots.back().width / 2), w.y + 12);
+    ASSERT_TRUE(eventually([&] { return x->popups().size() == 1; }));
+    auto rows = slots.back().item->submenu()->items();
+    auto [rx, ry] = menuRow(x->popups().back(), static_cast<double>(rows.size() - 1));
+    x->moveTo(rx, ry);
+    EXPECT_TRUE(eventually([&] { return x->popups().size() == 2; })) << "the last title's menu opens beside it";
+    expectScreenMatchesScreenshot(mainTitle);
 }
 
 }  // namespace

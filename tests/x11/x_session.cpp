@@ -120,6 +120,7 @@ std::vector<WindowInfo> XClient::topLevels() {
             info.y = geometry->y;
             info.width = geometry->width;
             info.height = geometry->height;
+            info.depth = geometry->depth;
             out.push_back(info);
         }
         std::free(attributes);
@@ -250,6 +251,34 @@ void XClient::sendDeleteWindow(xcb_window_t window) {
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    sync();
+}
+
+void XClient::configureWindow(xcb_window_t window, int x, int y, int width, int height) {
+    std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                              static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+    xcb_configure_window(connection_, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    sync();
+}
+
+xcb_window_t XClient::inputFocus() {
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    return focus;
+}
+
+void XClient::takeFocus() {
+    xcb_map_window(connection_, own_);
+    sync();
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, own_, XCB_CURRENT_TIME);
+    sync();
+}
+
+void XClient::claimCompositor() {
+    xcb_set_selection_owner(connection_, own_, atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     sync();
 }
 

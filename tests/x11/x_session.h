@@ -36,6 +36,7 @@ struct WindowInfo {
     int width = 0, height = 0;
     bool viewable = false;
     bool overrideRedirect = false;
+    int depth = 0;
 };
 
 // ARGB pixels of a screen rectangle, row by row.
@@ -82,6 +83,14 @@ public:
 
     // A window manager's close request (WM_PROTOCOLS / WM_DELETE_WINDOW).
     void sendDeleteWindow(xcb_window_t window);
+    // Moves and sizes another client's window, as a window manager would for the user.
+    void configureWindow(xcb_window_t window, int x, int y, int width, int height);
+    // The window that has the keyboard.
+    xcb_window_t inputFocus();
+    // Another application takes the keyboard: a window of this client is shown and focused.
+    void takeFocus();
+    // This client claims to be the screen's compositing manager (it composes nothing).
+    void claimCompositor();
 
     // Another application's clipboard: owns CLIPBOARD (or another selection, PRIMARY) with
     // the text and answers requests for it (serveClipboard answers until it has sent the

@@ -52,11 +52,15 @@ Application::~Application() {
 std::shared_ptr<const Appearance> Application::effectiveAppearance() const {
     static const auto aqua = std::make_shared<const Appearance>("NSAppearanceNameAqua");
     static const auto darkAqua = std::make_shared<const Appearance>("NSAppearanceNameDarkAqua");
+    return systemInterfaceStyleIsDark() ? darkAqua : aqua;
+}
+
+bool systemInterfaceStyleIsDark() {
     auto style = foundation::UserDefaults::standard().objectForKey("AppleInterfaceStyle");
-    if (!style || !style->isString()) return aqua;
+    if (!style || !style->isString()) return false;
     std::string lower = style->asString();
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("dark") != std::string::npos ? darkAqua : aqua;
+    return lower.find("dark") != std::string::npos;
 }
 
 std::shared_ptr<Application> Application::sharedPointer() {
@@ -74,6 +78,12 @@ void Application::activateIgnoringOtherApps(bool) {
     // An active application is never hidden: its key window must be one the user can see.
     unhide();
     active_ = true;
+}
+
+void Application::deactivate() {
+    active_ = false;
+    MenuTracker::shared().close();
+    for (auto& popover : Popover::popovers()) popover->dismissByClickOutside();
 }
 
 void Application::hide() {
@@ -105,7 +115,76 @@ void Application::terminate() {
     if (terminationHandler_) terminationHandler_();
 }
 
+std::shared_ptr<Window> Application::modalWindow() const {
+    auto panels = OpenPanel::openPanels();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (auto chooser = (*it)->chooserWindow(); chooser && chooser->isVisible() && !chooser->isClosed()) return chooser;
+    return nullptr;
+}
+
+void Application::modalWindowDidChange() {
+    MenuTracker::shared().close();
+    auto* presenter = currentPresenter();
+    if (!presenter) return;
+    if (auto modal = modalWindow())
+        presenter->windowChanged(*modal, WindowChange::Modal);
+    else if (auto key = keyWindow())
+        presenter->windowChanged(*key, WindowChange::Key);
+}
+
+namespace {
+
+// The item of the menu or its submenus whose key equivalent the key down is, enabled or
+// not (enabling follows the key window, which a modal window is not).
+std::shared_ptr<MenuItem> itemWithKeyEquivalentAnywhere(const std::shared_ptr<Menu>& menu, const Event& event,
+                                                        std::uint32_t commandFlag) {
+    std::vector<std::shared_ptr<Menu>> menus;
+    if (menu) menus.push_back(menu);
+    while (!menus.empty()) {
+        auto current = std::move(menus.back());
+        menus.pop_back();
+        for (const auto& item : current->items()) {
+            if (item->matchesKeyEquivalent(event, commandFlag)) return item;
+            if (auto submenu = item->submenu()) menus.push_back(submenu);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool Application::sendToModalWindow(const Event& event, const std::shared_ptr<Window>& modal) {
+    auto previous = currentEvent_;
+    currentEvent_ = event;
+    if (!event.isMouse()) {
+        auto item = event.type == EventType::KeyDown
+                        ? itemWithKeyEquivalentAnywhere(mainMenu_, event, commandModifierFlag_)
+                        : nullptr;
+        if (item) {
+            // Copy, Paste, Select All... work in the modal window's own field; the rest wait.
+            if (auto responder = modal->firstResponder(); responder && !item->action().empty() && !item->target())
+                responder->tryToPerform(item->action(), item);
+        } else {
+            // A key sent to a waiting chooser stays with it; any other goes to the modal one.
+            auto target = event.window.lock();
+            auto to = target && !target->isListedByApplication() && target->isVisible() ? target : modal;
+            Event routed = event;
+            routed.window = to;
+            to->sendEvent(routed);
+        }
+    } else if (event.isMouseDown()) {
+        modal->orderFront();
+        if (auto* presenter = currentPresenter()) presenter->windowChanged(*modal, WindowChange::Modal);
+    }
+    currentEvent_ = previous;
+    return true;
+}
+
 bool Application::sendEvent(const Event& event) {
+    if (auto modal = modalWindow()) {
+        auto target = event.window.lock();
+        if (!event.isMouse() || target != modal) return sendToModalWindow(event, modal);
+    }
     auto popup = event.popup.lock();
     // A press in a window is outside every popover: transient ones close.
     if (event.isMouseDown() && !popup)
@@ -117,8 +196,10 @@ bool Application::sendEvent(const Event& event) {
     // While a menu is open it has the keyboard; otherwise the menus' key equivalents and F10
     // come before the first responder.
     bool taken = event.type == EventType::KeyDown &&
-                 (MenuTracker::shared().handleKeyDown(event) || performKeyEquivalent(event) ||
-                  openMenuBarFromKeyboard(event, window));
+                 (MenuTracker::shared().handleKeyDown(event) || closePopoverForEscape(event, window) ||
+                  performKeyEquivalent(event) || openMenuBarFromKeyboard(event, window));
+    // An open menu follows the pointer before any view sees it.
+    if (!taken && event.isMouse()) taken = MenuTracker::shared().handlePointer(event);
     if (!taken && popup) {
         popup->sendEvent(event);
         taken = true;
@@ -136,6 +217,10 @@ bool Application::performKeyEquivalent(const Event& event) {
     if (!item) return false;
     if (!item->action().empty()) sendAction(item->action(), item->target(), item);
     return true;
+}
+
+bool Application::closePopoverForEscape(const Event& event, const std::shared_ptr<Window>& window) {
+    return event.keyCode == kKeyCodeEscape && window && Popover::closeForEscape(*window);
 }
 
 bool Application::openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window) {

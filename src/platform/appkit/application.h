@@ -37,6 +37,10 @@ public:
     virtual void applicationWillTerminate(const foundation::Notification& /*notification*/) {}
 };
 
+// Whether the system-wide interface style (the "AppleInterfaceStyle" user default) is dark;
+// any thread, as it reads only the preferences store.
+bool systemInterfaceStyleIsDark();
+
 // The one application object of the process: main menu, windows in front-to-back order, the
 // key window, activation, hiding, the event being handled, and target-action dispatch.
 class Application : public Responder {
@@ -55,10 +59,20 @@ public:
     // Open windows (visible, miniaturised or hidden with the application), front to back.
     std::vector<std::shared_ptr<Window>> windows() const { return windows_; }
     std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
+    // The window that takes every key of the application while it is up, and without which
+    // no other window takes the pointer: the chooser of the last open panel begun that waits
+    // (null when none does).
+    std::shared_ptr<Window> modalWindow() const;
+    // A chooser came up or went away: an open menu closes, and the presenter hands the
+    // keyboard to the modal window, or back to the key window.
+    void modalWindowDidChange();
 
     // Makes the application active; a hidden application is unhidden first.
     void activateIgnoringOtherApps(bool flag);
     bool isActive() const { return active_; }
+    // The user turned to another application: an open menu and the popovers that close when
+    // the user works elsewhere close.
+    void deactivate();
     void hide();
     void unhide();
     bool isHidden() const { return hidden_; }
@@ -74,7 +88,8 @@ public:
     std::shared_ptr<const Appearance> effectiveAppearance() const;
 
     // Delivers an event, as the current event while it is handled: while a menu is open it
-    // takes the keyboard; a key down that is the key equivalent of an enabled main-menu item
+    // takes the keyboard (and follows the pointer); Escape closes the last transient popover
+    // over the window; a key down that is the key equivalent of an enabled main-menu item
     // performs it, before any view sees the key; a pointer event over a popup goes to the
     // popup; everything else to its window (the key window when it names none). Answers
     // whether something took it.
@@ -117,6 +132,12 @@ public:
 
 private:
     void removeWindow(const Window* window);
+    // While a modal window is up: keys go to it alone (a key equivalent of the menus only
+    // performs there, for its own fields), and the pointer in any other window of the
+    // application does nothing but bring the modal window back to the front.
+    bool sendToModalWindow(const Event& event, const std::shared_ptr<Window>& modal);
+    // Escape closes the last transient popover over the window.
+    bool closePopoverForEscape(const Event& event, const std::shared_ptr<Window>& window);
     // F10 opens the first menu of the window's menu bar.
     bool openMenuBarFromKeyboard(const Event& event, const std::shared_ptr<Window>& window);
     void chooseNextKeyWindow();

@@ -127,10 +127,12 @@ void ComboBox::mouseDown(const Event& event) {
         return;
     }
     // The arrow toggles the list.
-    if (tracker.isOpenedBy(this))
+    if (tracker.isOpenedBy(this)) {
         tracker.close();
-    else
-        openList();
+        return;
+    }
+    openList();
+    tracker.pressIsHeld();
 }
 
 void ComboBox::drawRect(GraphicsContext& context, Rect dirty) {

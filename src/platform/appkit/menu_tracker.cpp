@@ -1,6 +1,7 @@
 #include "platform/appkit/menu_tracker.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/appkit/drawing/style_painter.h"
 #include "platform/appkit/menu_bar.h"
@@ -33,16 +34,80 @@ bool MenuTracker::isOpenedBy(const View* view) const {
     return view && isOpen() && opener.get() == view;
 }
 
-void MenuTracker::pressWillGoTo(const View* hit) {
-    if (!isOpen()) return;
+bool MenuTracker::pressWillGoTo(const View* hit) {
+    if (!isOpen()) return false;
     auto opener = presentation_.opener.lock();
-    if (opener && hit && hit->isDescendantOf(opener.get())) return;
+    if (opener && hit && hit->isDescendantOf(opener.get())) return false;
     close();
+    return true;
+}
+
+void MenuTracker::pressIsHeld() {
+    pressHeld_ = isOpen();
+    draggedOntoMenu_ = false;
+}
+
+namespace {
+
+// Where an event happened on the screen (origin bottom left).
+std::optional<foundation::Point> screenPointOf(const Event& e) {
+    Point origin;
+    if (auto popup = e.popup.lock())
+        origin = popup->frame().origin;
+    else if (auto window = e.window.lock())
+        origin = window->contentRect().origin;
+    else
+        return std::nullopt;
+    return foundation::Point{origin.x + e.locationInWindow.x, origin.y + e.locationInWindow.y};
+}
+
+}  // namespace
+
+bool MenuTracker::handlePointer(const Event& e) {
+    bool drag = e.type == EventType::LeftMouseDragged, moved = e.type == EventType::MouseMoved;
+    bool up = e.type == EventType::LeftMouseUp;
+    if (!drag && !moved && !up) return false;
+    bool held = pressHeld_;
+    bool dragged = draggedOntoMenu_;
+    if (up) pressHeld_ = draggedOntoMenu_ = false;
+    if (!isOpen()) return false;
+    // Along the menu bar, the open menu follows the pointer from title to title.
+    auto owner = owner_.lock();
+    if (menuBarIndex_ >= 0 && !up && owner && e.window.lock() == owner && !e.popup.lock() &&
+        e.locationInWindow.y >= owner->contentRect().size.height) {
+        long index = MenuBar::slotAt(*owner, e.locationInWindow.x);
+        if (index >= 0 && index != menuBarIndex_) {
+            openMenuBarItem(owner, index);
+            pressHeld_ = held;
+        }
+        return true;
+    }
+    if (moved) return false;
+    auto screen = screenPointOf(e);
+    if (!screen) return false;
+    auto from = e.popup.lock();
+    for (std::size_t level = levels_.size(); level-- > 0;) {
+        const Level& l = levels_[level];
+        Rect frame = l.popup->frame();
+        if (!frame.contains(*screen)) continue;
+        // A press made in this popup is its own view's to follow.
+        if (from == l.popup) return false;
+        Point local = l.view->convertPointFromView(Point{screen->x - frame.minX(), screen->y - frame.minY()}, nullptr);
+        long index = l.view->itemIndexAtPoint(local);
+        if (drag) {
+            draggedOntoMenu_ = held || from;
+            highlight(level, index);
+        } else if (dragged && index >= 0) {
+            choose(level, index);
+        }
+        return true;
+    }
+    return false;
 }
 
 bool MenuTracker::openMenuBarItem(const std::shared_ptr<Window>& window, long index) {
     if (!window || !window->showsMenuBar()) return false;
-    auto slots = MenuBar::slots();
+    auto slots = MenuBar::slots(*window);
     if (index < 0 || index >= static_cast<long>(slots.size())) return false;
     auto item = slots[static_cast<std::size_t>(index)].item;
     Rect surface = window->surfaceFrame();
@@ -57,17 +122,24 @@ bool MenuTracker::openMenuBarItem(const std::shared_ptr<Window>& window, long in
 
 bool MenuTracker::openPath(const std::shared_ptr<Window>& window, const std::vector<std::string>& titles) {
     if (titles.empty() || !window) return false;
-    auto slots = MenuBar::slots();
+    auto slots = MenuBar::slots(*window);
     long top = -1;
     for (std::size_t i = 0; i < slots.size(); ++i)
         if (slots[i].item->title() == titles[0]) top = static_cast<long>(i);
+    // A title that did not fit in the bar is reached through the overflow menu.
+    std::vector<std::string> path = titles;
+    if (top < 0 && !slots.empty() && slots.back().item->title() == MenuBar::kOverflowTitle &&
+        slots.back().item->submenu()->itemWithTitle(titles[0])) {
+        top = static_cast<long>(slots.size()) - 1;
+        path.insert(path.begin(), MenuBar::kOverflowTitle);
+    }
     if (top < 0 || !openMenuBarItem(window, top)) return false;
-    for (std::size_t i = 1; i < titles.size(); ++i) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
         auto& level = levels_.back();
         long index = -1;
         const auto& items = level.view->menu()->items();
         for (std::size_t j = 0; j < items.size(); ++j)
-            if (!items[j]->isSeparatorItem() && items[j]->title() == titles[i]) index = static_cast<long>(j);
+            if (!items[j]->isSeparatorItem() && items[j]->title() == path[i]) index = static_cast<long>(j);
         if (index < 0) {
             close();
             return false;
@@ -215,7 +287,7 @@ bool MenuTracker::handleKeyDown(const Event& e) {
                 if (levels_.size() > depth) moveHighlight(1);
             } else if (menuBarIndex_ >= 0) {
                 auto owner = owner_.lock();
-                long next = (menuBarIndex_ + 1) % static_cast<long>(MenuBar::slots().size());
+                long next = (menuBarIndex_ + 1) % static_cast<long>(MenuBar::slots(*owner).size());
                 openMenuBarItem(owner, next);
             }
             return true;
@@ -225,7 +297,7 @@ bool MenuTracker::handleKeyDown(const Event& e) {
                 closeLevelsAbove(levels_.size() - 2);
             } else if (menuBarIndex_ >= 0) {
                 auto owner = owner_.lock();
-                long n = static_cast<long>(MenuBar::slots().size());
+                long n = static_cast<long>(MenuBar::slots(*owner).size());
                 openMenuBarItem(owner, (menuBarIndex_ + n - 1) % n);
             }
             return true;

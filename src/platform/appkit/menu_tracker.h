@@ -52,11 +52,22 @@ public:
     void close();
 
     bool isOpen() const { return !levels_.empty(); }
+    // Whether the open menu floats over that window.
+    bool isOpenOver(const Window& window) const { return isOpen() && owner_.lock().get() == &window; }
     // Whether the open menu was opened by this control.
     bool isOpenedBy(const View* view) const;
     // A press went down on `hit` (null: on nothing): it closes the menu unless it is on the
-    // control that opened it.
-    void pressWillGoTo(const View* hit);
+    // control that opened it. Answers whether it closed a menu: that press is then spent.
+    bool pressWillGoTo(const View* hit);
+    // The press that just opened the menu (on a title of the bar or on a pop-up button) is
+    // still down: dragged onto a row and released there, it chooses that row.
+    void pressIsHeld();
+    // The pointer while a menu is open, before its window or popup sees it: moving or
+    // dragging along the menu bar opens the menu under the pointer, and a drag from the
+    // opener over the open menus highlights their rows and, released on one, chooses it
+    // (the events of a held press keep going where it went down). Answers whether the
+    // event was taken.
+    bool handlePointer(const Event& event);
     // The menu-bar index whose menu is open in this window, or -1.
     long menuBarIndex(const Window& window) const;
     // The open menus, outermost first.
@@ -82,6 +93,8 @@ private:
 
     std::vector<Level> levels_;
     std::weak_ptr<Window> owner_;
+    bool pressHeld_ = false;
+    bool draggedOntoMenu_ = false;  // the held press has been dragged over an open menu
     long menuBarIndex_ = -1;
     ChooseHandler onChoose_;
     MenuPresentation presentation_;

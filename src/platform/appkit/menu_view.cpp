@@ -37,10 +37,28 @@ std::string MenuView::keyEquivalentLabel(const std::string& key) {
     return label;
 }
 
+std::vector<bool> MenuView::shownItems(const Menu& menu) {
+    const auto& items = menu.items();
+    std::vector<bool> shown(items.size(), false);
+    long lastShown = -1;  // the last item shown so far
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        bool separator = items[i]->isSeparatorItem();
+        if (separator && (lastShown < 0 || items[static_cast<std::size_t>(lastShown)]->isSeparatorItem())) continue;
+        shown[i] = true;
+        lastShown = static_cast<long>(i);
+    }
+    if (lastShown >= 0 && items[static_cast<std::size_t>(lastShown)]->isSeparatorItem())
+        shown[static_cast<std::size_t>(lastShown)] = false;
+    return shown;
+}
+
 Size MenuView::sizeForMenu(const Menu& menu, Style style, double minWidth) {
     const Font& font = menuFont();
     double titles = 0, keys = 0, height = 2 * kPadding;
-    for (const auto& item : menu.items()) {
+    auto shown = shownItems(menu);
+    for (std::size_t i = 0; i < menu.items().size(); ++i) {
+        if (!shown[i]) continue;
+        const auto& item = menu.items()[i];
         height += rowHeight(*item);
         if (item->isSeparatorItem()) continue;
         titles = std::max(titles, font.widthOfString(foundation::utf8ToUtf16(item->title())));
@@ -48,26 +66,34 @@ Size MenuView::sizeForMenu(const Menu& menu, Style style, double minWidth) {
     }
     double width = style == Style::List ? 2 * kListInset + titles
                                         : std::max(kMinWidth, kGutter + titles + (keys > 0 ? kKeyGap + keys : 0) + kRightMargin);
-    if (menu.items().empty()) height += kRowHeight;  // room for the empty menu's note
+    if (std::find(shown.begin(), shown.end(), true) == shown.end()) height += kRowHeight;  // the empty menu's note
     return Size{std::max(std::ceil(width) + 2 * style::kPopupShadow, std::ceil(minWidth)), height + 2 * style::kPopupShadow};
 }
 
-Rect MenuView::rectOfItem(long index) const {
-    double y = style::kPopupShadow + kPadding;
+std::vector<Rect> MenuView::rowRects() const {
     const auto& items = menu_->items();
-    for (long i = 0; i < static_cast<long>(items.size()); ++i) {
-        double h = rowHeight(*items[static_cast<std::size_t>(i)]);
-        if (i == index)
-            return foundation::makeRect(style::kPopupShadow, y, bounds().size.width - 2 * style::kPopupShadow, h);
+    std::vector<Rect> rows(items.size());
+    auto shown = shownItems(*menu_);
+    double y = style::kPopupShadow + kPadding;
+    double width = bounds().size.width - 2 * style::kPopupShadow;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!shown[i]) continue;
+        double h = rowHeight(*items[i]);
+        rows[i] = foundation::makeRect(style::kPopupShadow, y, width, h);
         y += h;
     }
-    return {};
+    return rows;
+}
+
+Rect MenuView::rectOfItem(long index) const {
+    if (index < 0 || index >= static_cast<long>(menu_->items().size())) return {};
+    return rowRects()[static_cast<std::size_t>(index)];
 }
 
 long MenuView::itemIndexAtPoint(Point p) const {
-    const auto& items = menu_->items();
-    for (long i = 0; i < static_cast<long>(items.size()); ++i)
-        if (rectOfItem(i).contains(p)) return i;
+    auto rows = rowRects();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].isEmpty() && rows[i].contains(p)) return static_cast<long>(i);
     return -1;
 }
 
@@ -87,14 +113,16 @@ void MenuView::drawRect(GraphicsContext& context, Rect) {
     auto selectedText = paletteColor("selectedMenuItemTextColor");
     bool list = style_ == Style::List;
     double titleInset = list ? kListInset : kGutter;
-    if (items.empty()) {
+    auto rows = rowRects();
+    if (std::all_of(rows.begin(), rows.end(), [](const Rect& r) { return r.isEmpty(); })) {
         Rect row = foundation::makeRect(style::kPopupShadow + titleInset, style::kPopupShadow + kPadding, 200, kRowHeight);
         context.drawTextInRect(u"(empty)", font, row, *disabled);
         return;
     }
     for (long i = 0; i < static_cast<long>(items.size()); ++i) {
+        Rect row = rows[static_cast<std::size_t>(i)];
+        if (row.isEmpty()) continue;
         const auto& item = *items[static_cast<std::size_t>(i)];
-        Rect row = rectOfItem(i);
         if (item.isSeparatorItem()) {
             double y = std::round(row.midY()) + 0.5;
             context.strokeLine({row.minX() + 8, y}, {row.maxX() - 8, y}, *paletteColor("separatorColor"));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/menu.h"
 #include "platform/appkit/view.h"
@@ -32,6 +33,9 @@ public:
     // The popup size that shows every row, shadow included, at least `minWidth` wide
     // (shadow included too).
     static Size sizeForMenu(const Menu& menu, Style style = Style::Menu, double minWidth = 0);
+    // Which items the menu shows: all but the separators that would come first, last or
+    // right after another separator (the menu's items themselves stay as they are).
+    static std::vector<bool> shownItems(const Menu& menu);
     // "Ctrl+N", "Shift+Ctrl+Z": how a key equivalent reads on this desktop.
     static std::string keyEquivalentLabel(const std::string& keyEquivalent);
 
@@ -40,7 +44,7 @@ public:
     void setHighlightedIndex(long index);
     // The row under a point of the view, or -1.
     long itemIndexAtPoint(Point point) const;
-    // A row's rectangle in the view.
+    // A row's rectangle in the view (empty for an item that is not shown).
     Rect rectOfItem(long index) const;
 
     // What the pointer does: hovering a row (or a press on it), and releasing on it.
@@ -55,6 +59,8 @@ public:
 
 private:
     long indexForEvent(const Event& event) const;
+    // Every item's row, in menu order (empty for items not shown).
+    std::vector<Rect> rowRects() const;
 
     std::shared_ptr<Menu> menu_;
     Style style_;

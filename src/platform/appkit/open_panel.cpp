@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/appkit/application.h"
 #include "platform/foundation/path_components.h"
 #include "platform/appkit/open_panel_window.h"
 
@@ -51,6 +52,7 @@ void OpenPanel::beginWithCompletionHandler(CompletionHandler handler) {
     visible_ = true;
     visiblePanels().push_back(self<OpenPanel>());
     chooser_ = OpenPanelWindow::show(self<OpenPanel>(), startingFolder());
+    Application::shared().modalWindowDidChange();
 }
 
 bool OpenPanel::allowsFileNamed(const std::string& name) const {
@@ -90,6 +92,7 @@ void OpenPanel::endWithResponse(ModalResponse response, std::optional<std::strin
     std::erase(visiblePanels(), keepAlive);
     // The chooser goes away before the caller hears the answer.
     if (auto chooser = std::move(chooser_)) chooser->close();
+    Application::shared().modalWindowDidChange();
     auto handler = std::move(handler_);
     handler_ = nullptr;
     if (handler) handler(response);

@@ -1,6 +1,7 @@
 #include "platform/appkit/open_panel_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,10 +12,13 @@
 #include "platform/appkit/open_panel.h"
 #include "platform/appkit/scroll_view.h"
 #include "platform/appkit/text/font.h"
+#include "platform/appkit/text_field.h"
 #include "platform/appkit/user_input.h"
 #include "platform/dispatch/main_queue.h"
 #include "platform/dispatch/serial_queue.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/string_trimming.h"
 #include "platform/foundation/text_encoding.h"
 
 namespace vlm::appkit {
@@ -47,24 +51,48 @@ std::string displayPath(const std::string& folder) {
     return folder;
 }
 
-// The chooser's content: the folder's path in a read-only field at the top.
+// The chooser's content: the path field, the list and the buttons.
 class ChooserContentView : public View {
 public:
     using View::View;
     const char* className() const override { return "OpenPanelContentView"; }
     bool isFlipped() const override { return true; }
+};
 
-    void drawRect(GraphicsContext& context, Rect) override {
-        auto chooser = chooserOf(*this);
-        if (!chooser) return;
-        Rect header = foundation::makeRect(kMargin, 12, bounds().size.width - 2 * kMargin, kHeaderHeight);
-        style::paintFieldFrame(context, header, style::ControlState{});
-        Rect text = foundation::makeRect(header.minX() + 8, header.minY(), header.size.width - 16, header.size.height);
-        const Font& font = chooserFont();
-        std::u16string path = foundation::utf8ToUtf16(displayPath(chooser->folder()));
-        // A long path shows its end, the folder the list is of.
-        auto alignment = font.widthOfString(path) > text.size.width ? TextAlignment::Right : TextAlignment::Left;
-        context.drawTextInRect(path, font, text, *paletteColor("labelColor"), alignment);
+// Return in the path field goes where it says; Escape cancels the panel.
+class PathFieldDelegate : public TextFieldDelegate {
+public:
+    explicit PathFieldDelegate(std::weak_ptr<OpenPanelWindow> chooser) : chooser_(std::move(chooser)) {}
+    bool controlTextViewDoCommandBySelector(TextField&, const std::string& selector) override {
+        auto chooser = chooser_.lock();
+        if (!chooser) return false;
+        if (selector == "insertNewline") {
+            chooser->openTypedPath();
+            return true;
+        }
+        if (selector == "cancelOperation") {
+            chooser->cancel();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::weak_ptr<OpenPanelWindow> chooser_;
+};
+
+// The chooser's buttons take focus from Tab; Space or Return presses the focused one.
+class ChooserButton : public Button {
+public:
+    using Button::Button;
+    bool acceptsFirstResponder() const override { return isEnabled(); }
+    void keyDown(const Event& event) override {
+        bool press = event.keyCode == kKeyCodeSpace || event.keyCode == kKeyCodeReturn || event.keyCode == kKeyCodeEnter;
+        if (press && isEnabled()) {
+            sendAction();
+            return;
+        }
+        Button::keyDown(event);
     }
 };
 
@@ -119,7 +147,15 @@ public:
 
     void keyDown(const Event& event) override {
         auto chooser = chooserOf(*this);
-        if (!chooser || !chooser->handleKey(event)) View::keyDown(event);
+        if (chooser && chooser->handleKey(event)) return;
+        bool typed = !event.characters.empty() && event.characters[0] >= 0x20 && event.characters[0] != 0x7f &&
+                     event.characters[0] < 0xF700 && !event.hasModifier(kControlKeyMask) &&
+                     !event.hasModifier(kCommandKeyMask);
+        if (chooser && typed) {
+            chooser->typeToSelect(event.characters);
+            return;
+        }
+        View::keyDown(event);
     }
 };
 
@@ -154,6 +190,11 @@ void OpenPanelWindow::build() {
     auto content = std::make_shared<ChooserContentView>();
     setContentView(content);
     Size size = contentRect().size;
+    pathField_ = std::make_shared<TextField>(foundation::makeRect(kMargin, 12, size.width - 2 * kMargin, kHeaderHeight));
+    pathFieldDelegate_ =
+        std::make_shared<PathFieldDelegate>(std::static_pointer_cast<OpenPanelWindow>(shared_from_this()));
+    pathField_->setDelegate(pathFieldDelegate_);
+    content->addSubview(pathField_);
     double listTop = 12 + kHeaderHeight + 10;
     double buttonsTop = size.height - kMargin - kButtonHeight;
     scrollView_ = ScrollView::create(foundation::makeRect(kMargin, listTop, size.width - 2 * kMargin, buttonsTop - 12 - listTop));
@@ -165,7 +206,7 @@ void OpenPanelWindow::build() {
     content->addSubview(scrollView_);
 
     auto makeButton = [&](const char* title, const char* action, double x) {
-        auto button = std::make_shared<Button>(foundation::makeRect(x, buttonsTop, kButtonWidth, kButtonHeight));
+        auto button = std::make_shared<ChooserButton>(foundation::makeRect(x, buttonsTop, kButtonWidth, kButtonHeight));
         button->setTitle(title);
         button->setTarget(shared_from_this());
         button->setAction(action);
@@ -198,6 +239,7 @@ Rect OpenPanelWindow::rectOfRow(long index) const {
 
 void OpenPanelWindow::goToFolder(std::string folder) {
     folder_ = folder;
+    if (pathField_) pathField_->setStringValue(displayPath(folder_));
     loading_ = true;
     rows_.clear();
     highlighted_ = -1;
@@ -319,6 +361,76 @@ bool OpenPanelWindow::handleKey(const Event& event) {
             return true;
         default: return false;
     }
+}
+
+void OpenPanelWindow::typeToSelect(const std::u16string& characters) {
+    double now = foundation::Clock::now();
+    if (now - lastTypedAt_ > 1.0) typed_.clear();
+    lastTypedAt_ = now;
+    // A path starts in the field, as the desktop's choosers do.
+    if (typed_.empty() && (characters == u"/" || characters == u"~")) {
+        // Focused, the field's text is all selected: the character replaces it.
+        makeFirstResponder(pathField_);
+        pathField_->insertText(characters);
+        return;
+    }
+    typed_ += foundation::utf16ToUtf8(characters);
+    auto startsWith = [](const std::string& name, const std::string& prefix) {
+        if (name.size() < prefix.size()) return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+                return false;
+        return true;
+    };
+    for (long i = 0; i < static_cast<long>(rows_.size()); ++i) {
+        const Row& row = rows_[static_cast<std::size_t>(i)];
+        if (row.kind == Row::Kind::Entry && canOpen(i) && startsWith(row.entry.name, typed_)) {
+            highlight(i);
+            return;
+        }
+    }
+}
+
+void OpenPanelWindow::openTypedPath() {
+    std::string text = foundation::trimmingWhitespaceAndNewlines(pathField_->stringValue());
+    if (text.empty()) return;
+    std::filesystem::path path;
+    const char* home = std::getenv("HOME");
+    if ((text == "~" || text.rfind("~/", 0) == 0) && home && home[0] == '/')
+        path = std::filesystem::path(home) / text.substr(text.size() > 1 ? 2 : 1);
+    else if (text[0] == '/')
+        path = text;
+    else
+        path = std::filesystem::path(folder_) / text;
+    std::string target = path.lexically_normal().string();
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    std::weak_ptr<OpenPanelWindow> weak = std::static_pointer_cast<OpenPanelWindow>(shared_from_this());
+    std::uint64_t generation = generation_;
+    // What is there is asked off the main thread, as a folder is read.
+    reader_->async([weak, target, generation] {
+        std::error_code ec;
+        bool folder = std::filesystem::is_directory(target, ec);
+        bool exists = folder || std::filesystem::exists(std::filesystem::symlink_status(target, ec));
+        dispatch::MainQueue::shared().async([weak, target, generation, folder, exists] {
+            auto window = weak.lock();
+            if (!window || window->generation_ != generation || window->isClosed()) return;
+            auto panel = window->panel_.lock();
+            if (folder && !(panel && panel->canChooseDirectories())) {
+                window->goToFolder(target);
+                window->makeFirstResponder(window->listView_);
+            } else if (exists && panel) {
+                user_input::chooseInOpenPanel(*panel, target);
+            }
+        });
+    });
+}
+
+void OpenPanelWindow::keyDown(const Event& event) {
+    if (event.keyCode == kKeyCodeEscape) {
+        cancel();
+        return;
+    }
+    Window::keyDown(event);
 }
 
 bool OpenPanelWindow::respondsToSelector(const std::string& selector) const {

@@ -16,14 +16,20 @@ namespace vlm::appkit {
 class Button;
 class OpenPanel;
 class ScrollView;
+class TextField;
+class TextFieldDelegate;
 
-// The chooser a person sees while an open panel waits: the folder's path at the top, its
-// entries below (folders first; entries the panel would refuse greyed), Open and Cancel.
-// Up and Down move the highlight, Return (or a double click) opens the highlighted entry (a
-// folder is entered, a file chosen), Left or Backspace go to the parent folder, Escape (or
-// the close button) cancels. Choosing goes through the panel exactly as user_input does.
-// It is shown and drawn like a window but is none of the application's windows: it is not
-// listed, never becomes the key window, and keys reach it by being sent to it.
+// The chooser a person sees while an open panel waits: a field with the folder's path at
+// the top, its entries below (folders first; entries the panel would refuse greyed), Open
+// and Cancel. In the list, Up and Down move the highlight, typing the first letters of a
+// name highlights it, Return (or a double click) opens the highlighted entry (a folder is
+// entered, a file chosen), Left or Backspace go to the parent folder; "/" or "~" start a
+// path in the field. Return in the field goes to the folder typed there (from the folder
+// shown, "~" being the home folder) or chooses the file. Tab moves between the field, the
+// list and the buttons; Escape (or the close button) cancels. Choosing goes through the
+// panel exactly as user_input does. It is shown and drawn like a window but is none of the
+// application's windows: it is not listed and never becomes the key window; while it is up
+// the application sends it every key (Application::modalWindow).
 class OpenPanelWindow : public Window {
 public:
     static constexpr double kWidth = 560;
@@ -63,6 +69,14 @@ public:
     void cancel();
     // The list's keys (arrows, Return, Enter, Escape, Backspace); false for others.
     bool handleKey(const Event& event);
+    // Typed in the list: highlights the first entry whose name starts with what was typed
+    // lately (letters typed within a second of each other add up).
+    void typeToSelect(const std::u16string& characters);
+    // The path field: what it shows, and Return in it.
+    const std::shared_ptr<TextField>& pathField() const { return pathField_; }
+    void openTypedPath();
+    // Escape from anywhere in the chooser.
+    void keyDown(const Event& event) override;
 
     bool respondsToSelector(const std::string& selector) const override;
     bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
@@ -82,6 +96,10 @@ private:
     long highlighted_ = -1;
     std::shared_ptr<dispatch::SerialQueue> reader_;
     std::shared_ptr<View> listView_;
+    std::shared_ptr<TextField> pathField_;
+    std::shared_ptr<TextFieldDelegate> pathFieldDelegate_;
+    std::string typed_;        // the letters typed lately in the list
+    double lastTypedAt_ = 0;   // when, on the platform clock
     std::shared_ptr<ScrollView> scrollView_;
     std::shared_ptr<Button> openButton_;
 };

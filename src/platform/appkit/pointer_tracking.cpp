@@ -1,5 +1,7 @@
 #include "platform/appkit/pointer_tracking.h"
 
+#include <algorithm>
+
 #include "platform/appkit/gesture_recognizer.h"
 #include "platform/appkit/view.h"
 
@@ -8,7 +10,9 @@ namespace vlm::appkit {
 void PointerTracking::handle(const Event& e, View* root) {
     if (!e.isMouse() || !root) return;
     if (e.type == EventType::MouseMoved || e.type == EventType::ScrollWheel) {
-        if (auto hit = root->hitTest(e.locationInWindow)) {
+        auto hit = root->hitTest(e.locationInWindow);
+        if (e.type == EventType::MouseMoved) updateHover(e, hit);
+        if (hit) {
             if (e.type == EventType::MouseMoved)
                 hit->mouseMoved(e);
             else
@@ -40,6 +44,22 @@ void PointerTracking::handle(const Event& e, View* root) {
         target_.reset();
         recognizers_.clear();
     }
+}
+
+void PointerTracking::updateHover(const Event& e, const std::shared_ptr<View>& hit) {
+    std::vector<std::shared_ptr<View>> now;
+    for (auto v = hit; v; v = v->superview()) now.push_back(v);
+    std::vector<std::shared_ptr<View>> before;
+    for (const auto& weak : hovered_)
+        if (auto v = weak.lock()) before.push_back(std::move(v));
+    auto contains = [](const std::vector<std::shared_ptr<View>>& list, const std::shared_ptr<View>& v) {
+        return std::find(list.begin(), list.end(), v) != list.end();
+    };
+    hovered_.assign(now.begin(), now.end());
+    for (const auto& v : before)
+        if (!contains(now, v)) v->mouseExited(e);
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!contains(before, *it)) (*it)->mouseEntered(e);
 }
 
 void PointerTracking::viewWillLeave(const View* view) {

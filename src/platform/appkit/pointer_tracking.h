@@ -20,11 +20,19 @@ public:
     void handle(const Event& e, View* root);
     // The view is leaving the tree: a press it holds is forgotten.
     void viewWillLeave(const View* view);
+    // A press spent elsewhere (closing a menu): its drags and release reach no view.
+    void dropPress() {
+        target_.reset();
+        recognizers_.clear();
+    }
 
 private:
     static void deliver(const Event& e, View& target);
+    // Tells the views the pointer entered and left since it was last seen over `hit`.
+    void updateHover(const Event& e, const std::shared_ptr<View>& hit);
 
     std::weak_ptr<View> target_;
+    std::vector<std::weak_ptr<View>> hovered_;  // the view under the pointer and its ancestors, innermost first
     std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;
 };
 

@@ -131,6 +131,8 @@ void PopUpButton::mouseDown(const Event&) {
         return;
     }
     openMenu();
+    // Held down, the press may be dragged to an item and released there.
+    tracker.pressIsHeld();
 }
 
 void PopUpButton::drawRect(GraphicsContext& context, Rect) {

@@ -141,6 +141,14 @@ void Popover::placePopup() {
         frame = foundation::makeRect(x, y, size.width, size.height);
     }
     double arrowOffset = side == Side::Top || side == Side::Bottom ? a.midX() - frame.minX() : frame.maxY() - a.midY();
+    // Already up on that side over the same window: the bubble moves, keeping its pixels and
+    // whatever the pointer is doing in it.
+    auto shownFrame = popup_ ? std::dynamic_pointer_cast<PopoverFrameView>(popup_->contentView()) : nullptr;
+    if (shownFrame && shownFrame->arrowSide() == side && popup_->owner() == anchor->window() && popup_->isShown()) {
+        shownFrame->setArrowOffset(arrowOffset);
+        popup_->setFrame(frame);
+        return;
+    }
     auto frameView = std::make_shared<PopoverFrameView>(side, arrowOffset);
     frameView->setFrame(Rect{{0, 0}, size});
     Rect inFrame = PopoverFrameView::contentRectInFrame(contentSize_, side);
@@ -182,6 +190,25 @@ bool Popover::dismissByClickOutside() {
     if (!shown_ || behavior_ != PopoverBehavior::Transient) return false;
     performClose();
     return true;
+}
+
+bool Popover::closeForEscape(const Window& window) {
+    auto list = liveList();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        auto& popover = *it;
+        if (!popover->shown_ || popover->behavior_ == PopoverBehavior::ApplicationDefined) continue;
+        if (!popover->popup_ || popover->popup_->owner().get() != &window) continue;
+        popover->performClose();
+        return true;
+    }
+    return false;
+}
+
+void Popover::followAnchorsIn(const Window& window) {
+    for (auto& popover : std::vector<std::shared_ptr<Popover>>(liveList())) {
+        if (!popover->shown_ || !popover->popup_ || popover->popup_->owner().get() != &window) continue;
+        popover->placePopup();
+    }
 }
 
 std::vector<std::shared_ptr<Popover>> Popover::popovers() { return liveList(); }

@@ -13,6 +13,7 @@ namespace vlm::appkit {
 
 class Popover;
 class PopupWindow;
+class Window;
 
 inline constexpr const char* kPopoverDidCloseNotification = "NSPopoverDidCloseNotification";
 
@@ -75,6 +76,13 @@ public:
     // The user clicked outside the popover: a transient popover closes as with
     // performClose. Answers whether a close started.
     bool dismissByClickOutside();
+
+    // The user pressed Escape in the window: the last shown popover over it that closes
+    // when the user works elsewhere closes, as performClose. Answers whether one did.
+    static bool closeForEscape(const Window& window);
+    // The window moved, changed size or is about to be drawn: the shown popovers anchored in
+    // it are placed again from where their anchors are now.
+    static void followAnchorsIn(const Window& window);
 
     // Shown and closing popovers, in the order in which they were shown.
     static std::vector<std::shared_ptr<Popover>> popovers();

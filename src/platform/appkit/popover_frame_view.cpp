@@ -10,6 +10,12 @@ namespace vlm::appkit {
 
 PopoverFrameView::PopoverFrameView(ArrowSide side, double arrowOffset) : side_(side), arrowOffset_(arrowOffset) {}
 
+void PopoverFrameView::setArrowOffset(double offset) {
+    if (offset == arrowOffset_) return;
+    arrowOffset_ = offset;
+    setNeedsDisplay();
+}
+
 Size PopoverFrameView::frameSizeForContent(Size content, ArrowSide side) {
     bool vertical = side == ArrowSide::Top || side == ArrowSide::Bottom;
     return Size{content.width + 2 * kShadow + (vertical ? 0 : kArrowLength),

@@ -28,6 +28,7 @@ public:
     ArrowSide arrowSide() const { return side_; }
     // Distance of the arrow's tip from the bubble's left (Top/Bottom) or top (Left/Right) edge.
     double arrowOffset() const { return arrowOffset_; }
+    void setArrowOffset(double offset);
 
     void drawRect(GraphicsContext& context, Rect dirty) override;
 

@@ -26,11 +26,21 @@ Rect frameWithinLimits(Rect frame) {
     if (size == frame.size) return frame;
     return Rect{{frame.origin.x, frame.maxY() - size.height}, size};
 }
+
+// A popup's pixels lie on its owner's: its top left is a whole number of pixels from the
+// owner's surface's, as the screen places both.
+Rect onOwnersPixels(Rect frame, const Window* owner) {
+    if (!owner) return frame;
+    Rect surface = owner->surfaceFrame();
+    double x = surface.minX() + std::round(frame.minX() - surface.minX());
+    double top = surface.maxY() - std::round(surface.maxY() - frame.maxY());
+    return foundation::makeRect(x, top - frame.size.height, frame.size.width, frame.size.height);
+}
 }  // namespace
 
 std::shared_ptr<PopupWindow> PopupWindow::create(PopupKind kind, const std::shared_ptr<Window>& owner, Rect frame,
                                                  std::shared_ptr<View> contentView) {
-    frame = frameWithinLimits(frame);
+    frame = onOwnersPixels(frameWithinLimits(frame), owner.get());
     auto popup = std::make_shared<PopupWindow>(kind, frame);
     popup->owner_ = owner;
     popup->contentView_ = std::move(contentView);
@@ -47,7 +57,7 @@ PopupWindow::PopupWindow(PopupKind kind, Rect frame) : kind_(kind), popupNumber_
 PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::setFrame(Rect frame) {
-    frame = frameWithinLimits(frame);
+    frame = onOwnersPixels(frameWithinLimits(frame), owner().get());
     if (frame == frame_) return;
     bool resized = frame.size != frame_.size;
     frame_ = frame;
@@ -119,7 +129,10 @@ void PopupWindow::sendEvent(const Event& e) {
     if (e.isMouseDown() && kind_ == PopupKind::Popover) {
         // A press in a popover is outside any menu opened over it (unless on its opener).
         auto hit = contentView_->hitTest(e.locationInWindow);
-        MenuTracker::shared().pressWillGoTo(hit.get());
+        if (MenuTracker::shared().pressWillGoTo(hit.get())) {
+            pointer_.dropPress();
+            return;
+        }
     }
     pointer_.handle(e, contentView_.get());
 }

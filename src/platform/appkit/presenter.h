@@ -9,9 +9,10 @@ class Window;
 class PopupWindow;
 
 // What a presenter hears of a window: it was ordered in or out, miniaturised, hidden or
-// shown with the application (Visibility), closed, moved or resized, retitled, or it
-// gained or lost key status.
-enum class WindowChange { Visibility, Closed, Frame, Title, Key };
+// shown with the application (Visibility), closed, moved or resized, retitled, it gained
+// or lost key status, or it is the application's modal window (an open panel's chooser),
+// to be in front with the keyboard, as it came up or as the user pressed in another window.
+enum class WindowChange { Visibility, Closed, Frame, Title, Key, Modal };
 enum class PopupChange { Shown, Frame, Closed };
 
 // Puts windows on a screen. The toolkit tells it what changed and when pixels are waiting;

@@ -55,7 +55,7 @@ public:
     void setFrame(Rect frame) override;
 
     // The clip view scrolled or its document changed size: the scroller follows.
-    void reflectScrolledClipView(ClipView& clipView);
+    virtual void reflectScrolledClipView(ClipView& clipView);
     // The vertical scroller's track and knob in the view (empty when not shown; the knob
     // is empty when the whole document is visible).
     Rect verticalScrollerRect() const;

@@ -81,6 +81,12 @@ void drag(View& view, Point from, Point to, int steps, int button, std::uint32_t
     sendMouse(view, upType(button), to, button, modifiers);
 }
 
+void movePointer(View& view, Point p) {
+    auto window = view.window();
+    if (!window) return;
+    Application::shared().sendEvent(pointerEvent(view, window, EventType::MouseMoved, p));
+}
+
 void scrollWheel(View& view, Point p, double deltaX, double deltaY) {
     auto window = view.window();
     if (!window) return;

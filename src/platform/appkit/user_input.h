@@ -34,6 +34,9 @@ void click(View& view, Point topLeftPoint, int button = 0, std::uint32_t modifie
 // Press at `from`, `steps` drags to `to`, release there.
 void drag(View& view, Point from, Point to, int steps = 4, int button = 0, std::uint32_t modifiers = 0);
 
+// The pointer moves, with no button down, to a point of the view (top-left coordinates).
+void movePointer(View& view, Point topLeftPoint);
+
 // A turn of the scroll wheel over a point of the view (top-left coordinates); positive
 // deltas scroll right and down.
 void scrollWheel(View& view, Point topLeftPoint, double deltaX, double deltaY);

@@ -190,6 +190,13 @@ void View::setBoundsOrigin(Point origin) {
     setNeedsDisplay();
 }
 
+void View::setAlphaValue(double alpha) {
+    alpha = alpha >= 0 ? (alpha <= 1 ? alpha : 1) : 0;  // NaN gives 0
+    if (alpha == alphaValue_) return;
+    alphaValue_ = alpha;
+    setNeedsDisplay();
+}
+
 void View::setHidden(bool hidden) {
     if (hidden_ == hidden) return;
     hidden_ = hidden;

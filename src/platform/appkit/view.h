@@ -63,6 +63,9 @@ public:
     bool isHidden() const { return hidden_; }
     virtual void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+    // How opaque the view and its subtree draw, 0 … 1 (a view at 0 still takes the pointer).
+    double alphaValue() const { return alphaValue_; }
+    void setAlphaValue(double alpha);
 
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
@@ -80,6 +83,10 @@ public:
     // goes down in a loop, however deep the tree; a view that overrides it also answers true
     // from hasCustomHitTest, so that the walk asks it instead of looking inside it.
     virtual std::shared_ptr<View> hitTest(Point pointInSuperview);
+    // The pointer came over the view (or one of its subviews) or left it; told outermost
+    // first on the way in and innermost first on the way out. The default does nothing.
+    virtual void mouseEntered(const Event& /*e*/) {}
+    virtual void mouseExited(const Event& /*e*/) {}
     virtual bool mouseDownCanMoveWindow() const { return mouseDownCanMoveWindow_; }
     void setMouseDownCanMoveWindow(bool can) { mouseDownCanMoveWindow_ = can; }
 
@@ -149,6 +156,7 @@ private:
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<Window> window_;
     bool hidden_ = false;
+    double alphaValue_ = 1;
     unsigned autoresizingMask_ = kViewNotSizable;
     bool translatesAutoresizingMask_ = true;
     bool wantsLayer_ = false;

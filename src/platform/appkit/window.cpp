@@ -13,6 +13,7 @@
 #include "platform/appkit/drawing/view_tree_painter.h"
 #include "platform/appkit/menu_bar.h"
 #include "platform/appkit/menu_tracker.h"
+#include "platform/appkit/popover.h"
 #include "platform/appkit/popup_window.h"
 #include "platform/appkit/screen.h"
 #include "platform/dispatch/main_queue.h"
@@ -90,7 +91,12 @@ void Window::setFrame(Rect frame) {
     if (contentView_ && oldContent != newContent) contentView_->setFrame(Rect{{0, 0}, newContent});
     if (oldContent != newContent) setNeedsDisplay();
     saveFrameIfNeeded();
-    if (moved) tellPresenter(WindowChange::Frame);
+    if (!moved) return;
+    tellPresenter(WindowChange::Frame);
+    // What floats over the window goes with it: popovers to where their anchors are now; an
+    // open menu, placed for the old frame, closes.
+    if (MenuTracker::shared().isOpenOver(*this)) MenuTracker::shared().close();
+    Popover::followAnchorsIn(*this);
 }
 
 void Window::setContentSize(Size size) {
@@ -277,8 +283,12 @@ void Window::sendEvent(const Event& e) {
     if (e.isMouseDown()) {
         if (!isKeyWindow() && canBecomeKeyWindow()) makeKeyAndOrderFront();
         auto hit = contentView_ ? contentView_->hitTest(e.locationInWindow) : nullptr;
-        // A press elsewhere closes an open menu; one on the control that opened it toggles it.
-        MenuTracker::shared().pressWillGoTo(hit.get());
+        // A press elsewhere closes an open menu, and does nothing else (its release finds no
+        // view that took the press); one on the control that opened it toggles it.
+        if (MenuTracker::shared().pressWillGoTo(hit.get())) {
+            pointer_.dropPress();
+            return;
+        }
     }
     pointer_.handle(e, contentView_.get());
 }
@@ -498,6 +508,8 @@ void Window::paintSurface(GraphicsContext& context) {
 
 std::vector<Rect> Window::displayIfNeeded() {
     layoutIfNeeded();
+    // Laid out, anchors may have moved: their popovers follow before anything is painted.
+    Popover::followAnchorsIn(*this);
     placeDirtyViews();
     toldNeedsDisplay_ = false;
     std::vector<Rect> painted;
@@ -512,15 +524,16 @@ Bitmap Window::snapshot() {
     Bitmap out = backing_.bitmap().copy();
     if (out.isNull()) return out;
     Rect surface = surfaceFrame();
-    cairo_t* cr = cairo_create(out.surface());
+    // Destroyed however the popups' painting ends.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(out.surface()), cairo_destroy);
     for (auto& popup : std::vector<std::shared_ptr<PopupWindow>>(popups_)) {
         if (!popup->isShown()) continue;
         popup->displayIfNeeded();
         Rect f = popup->frame();
-        cairo_set_source_surface(cr, popup->bitmap().surface(), f.minX() - surface.minX(), surface.maxY() - f.maxY());
-        cairo_paint(cr);
+        cairo_set_source_surface(cr.get(), popup->bitmap().surface(), f.minX() - surface.minX(), surface.maxY() - f.maxY());
+        cairo_paint(cr.get());
     }
-    cairo_destroy(cr);
+    cr.reset();
     return out;
 }
 

@@ -21,15 +21,20 @@ SerialQueue::Registry& SerialQueue::registry() {
 }
 
 bool SerialQueue::State::idle() {
-    std::lock_guard lock(mutex);
-    return tasks.empty() && !running;
+    {
+        std::lock_guard lock(mutex);
+        if (!tasks.empty() || running) return false;
+    }
+    return !(sleeper && sleeper->hasPendingWork());
 }
 
-std::shared_ptr<SerialQueue> SerialQueue::create(std::string name) {
-    return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(name)));
+std::shared_ptr<SerialQueue> SerialQueue::create(std::string name, std::shared_ptr<QueueSleeper> sleeper) {
+    return std::shared_ptr<SerialQueue>(new SerialQueue(std::move(name), std::move(sleeper)));
 }
 
-SerialQueue::SerialQueue(std::string name) : name_(std::move(name)), state_(std::make_shared<State>()) {
+SerialQueue::SerialQueue(std::string name, std::shared_ptr<QueueSleeper> sleeper)
+    : name_(std::move(name)), state_(std::make_shared<State>()) {
+    state_->sleeper = std::move(sleeper);
     {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
@@ -46,6 +51,7 @@ void SerialQueue::stop() {
         state_->stopping = true;
     }
     state_->wakeup.notify_one();
+    if (state_->sleeper) state_->sleeper->wake();
     if (!thread_.joinable()) return;
     // Stopped by one of its own tasks: the thread finishes on its own, with its state.
     if (thread_.get_id() == std::this_thread::get_id())
@@ -61,6 +67,7 @@ void SerialQueue::async(Task task) {
         state_->tasks.push_back(std::move(task));
     }
     state_->wakeup.notify_one();
+    if (state_->sleeper) state_->sleeper->wake();
     Activity::bump();
 }
 
@@ -75,13 +82,25 @@ bool SerialQueue::allIdle() {
 }
 
 void SerialQueue::loop(const std::shared_ptr<State>& state) {
+    const auto& sleeper = state->sleeper;
+    if (sleeper) sleeper->threadStarted();
     for (;;) {
         Task task;
         {
             std::unique_lock lock(state->mutex);
-            state->wakeup.wait(lock, [&] { return !state->tasks.empty() || state->stopping; });
+            if (sleeper) {
+                if (state->tasks.empty() && !state->stopping) {
+                    // A task posted from here on wakes the sleep (or makes it return at once).
+                    lock.unlock();
+                    sleeper->sleep();
+                    continue;
+                }
+            } else {
+                state->wakeup.wait(lock, [&] { return !state->tasks.empty() || state->stopping; });
+            }
             if (state->tasks.empty()) {  // stopping with nothing left
                 lock.unlock();
+                if (sleeper) sleeper->threadFinishing();
                 auto& r = registry();
                 std::lock_guard registered(r.mutex);
                 std::erase(r.states, state);

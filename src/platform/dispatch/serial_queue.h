@@ -11,10 +11,29 @@
 
 namespace vlm::dispatch {
 
+// How a serial queue's thread waits for work when it has none. The default waits on the
+// queue alone; a queue whose thread also serves another event loop (an engine's timers and
+// sources) sleeps in that loop instead, so both wake it.
+class QueueSleeper {
+public:
+    virtual ~QueueSleeper() = default;
+    // On the queue's thread, before its first task and after its last one.
+    virtual void threadStarted() {}
+    virtual void threadFinishing() {}
+    // Sleeps until wake() or until the other loop had something to do; may return early.
+    virtual void sleep() = 0;
+    // From any thread: a sleep in progress returns, and so does the next one if none is.
+    virtual void wake() = 0;
+    // Work of the other loop that is about to run and counts as the queue's own (the queue
+    // is not idle meanwhile); any thread. Whoever ends it bumps Activity and wakes the main
+    // queue, as a queue falling idle does.
+    virtual bool hasPendingWork() const { return false; }
+};
+
 // A queue with a thread of its own that runs its tasks one at a time, in order.
 class SerialQueue : public Queue, public std::enable_shared_from_this<SerialQueue> {
 public:
-    static std::shared_ptr<SerialQueue> create(std::string name);
+    static std::shared_ptr<SerialQueue> create(std::string name, std::shared_ptr<QueueSleeper> sleeper = nullptr);
     // Stops the queue.
     ~SerialQueue() override;
 
@@ -41,13 +60,14 @@ private:
         std::deque<Task> tasks;
         bool running = false;
         bool stopping = false;
+        std::shared_ptr<QueueSleeper> sleeper;  // null: the condition variable
         bool idle();
     };
 
     struct Registry;
     static Registry& registry();
 
-    explicit SerialQueue(std::string name);
+    SerialQueue(std::string name, std::shared_ptr<QueueSleeper> sleeper);
     static void loop(const std::shared_ptr<State>& state);
 
     std::string name_;

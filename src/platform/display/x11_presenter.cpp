@@ -105,7 +105,8 @@ std::shared_ptr<X11Presenter> X11Presenter::connect(const std::string& displayNa
     return presenter;
 }
 
-X11Presenter::X11Presenter(xcb_connection_t* connection, int screenNumber) : connection_(connection) {
+X11Presenter::X11Presenter(xcb_connection_t* connection, int screenNumber)
+    : connection_(connection), screenNumber_(screenNumber) {
     auto it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; it.rem > 0; xcb_screen_next(&it), ++i) {
         if (i == screenNumber) {
@@ -144,6 +145,7 @@ void X11Presenter::start() {
         std::fprintf(stderr, "velmora-desktop: the X server has no keyboard extension; keys are not read\n");
     }
     if (xcb_cursor_context_new(connection_, screen_, &cursorContext_) < 0) cursorContext_ = nullptr;
+    popupVisual_.setUp(connection_, screen_, screenNumber_);
     hasWindowManager_ = windowManagerRunning();
 
     // Screen size changes reach us as the root window's configure events.
@@ -240,11 +242,16 @@ bool X11Presenter::windowManagerRunning() {
 
 // ---- windows ---------------------------------------------------------------------------
 
+namespace {
+constexpr std::uint32_t kPopupEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                       XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                       XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                       XCB_EVENT_MASK_LEAVE_WINDOW;
+}  // namespace
+
 xcb_window_t X11Presenter::createXWindow(XRect g, bool overrideRedirect) {
     xcb_window_t id = xcb_generate_id(connection_);
-    std::uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_BUTTON_PRESS |
-                           XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                           XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    std::uint32_t events = kPopupEvents;
     if (!overrideRedirect)
         events |= XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
     // No background: until the first copy the window keeps what was under it rather than flashing.
@@ -275,9 +282,12 @@ X11Presenter::Surface& X11Presenter::popupSurface(appkit::PopupWindow& popup) {
     Surface& s = popups_[popup.popupNumber()];
     s.popup = popup.self<appkit::PopupWindow>();
     s.geometry = geometry_.toX(popup.frame());
-    s.id = createXWindow(s.geometry, true);
-    s.cairo = cairo_xcb_surface_create(connection_, s.id, rootVisual(), static_cast<int>(s.geometry.width),
-                                       static_cast<int>(s.geometry.height));
+    // Rounded corners and shadows show what is under them: through the alpha of an ARGB
+    // window where a compositing manager blends it, else through the window's shape.
+    s.argb = popupVisual_.useArgb();
+    s.id = s.argb ? popupVisual_.createArgbWindow(s.geometry, kPopupEvents) : createXWindow(s.geometry, true);
+    s.cairo = cairo_xcb_surface_create(connection_, s.id, s.argb ? popupVisual_.argbVisual() : rootVisual(),
+                                       static_cast<int>(s.geometry.width), static_cast<int>(s.geometry.height));
     xcb_atom_t type = popup.kind() == appkit::PopupKind::Popover ? atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU
                                                                  : atoms_._NET_WM_WINDOW_TYPE_DROPDOWN_MENU;
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, s.id, atoms_._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 32, 1, &type);
@@ -455,6 +465,9 @@ void X11Presenter::windowChanged(appkit::Window& window, appkit::WindowChange ch
         case appkit::WindowChange::Key:
             if (s && window.isKeyWindow()) focus(*s);
             break;
+        case appkit::WindowChange::Modal:
+            if (s) focus(*s);
+            break;
     }
     xcb_flush(connection_);
 }
@@ -475,8 +488,10 @@ void X11Presenter::popupChanged(appkit::PopupWindow& popup, appkit::PopupChange 
             break;
         }
         case appkit::PopupChange::Frame:
-            if (auto it = popups_.find(popup.popupNumber()); it != popups_.end())
+            if (auto it = popups_.find(popup.popupNumber()); it != popups_.end()) {
                 place(it->second, geometry_.toX(popup.frame()));
+                it->second.stale = true;
+            }
             if (auto owner = popup.owner()) dirtyWindows_.insert(owner->windowNumber());
             break;
         case appkit::PopupChange::Closed:
@@ -510,13 +525,16 @@ void X11Presenter::displayPass() {
             blitWindow(it->second, *window, rects);
             copied = true;
         }
+        // A popup without alpha shows the pixels under it (the window's and the popups'
+        // below) composed into its edges: it is copied again when any of them changed.
+        bool below = !rects.empty();
         for (auto& popup : std::vector<std::shared_ptr<appkit::PopupWindow>>(window->popups())) {
             auto p = popups_.find(popup->popupNumber());
             if (!popup->isShown() || p == popups_.end()) continue;
-            // A popup shows the window's pixels through its transparent edges: it is copied
-            // again when either changed.
-            if (!popup->displayIfNeeded().empty() || !rects.empty()) {
+            if (!popup->displayIfNeeded().empty() || below || p->second.stale) {
                 blitPopup(p->second, *popup);
+                p->second.stale = false;
+                below = true;
                 copied = true;
             }
         }
@@ -549,8 +567,22 @@ void X11Presenter::blitWindow(Surface& s, appkit::Window& window, const std::vec
 void X11Presenter::blitPopup(Surface& s, appkit::PopupWindow& popup) {
     const appkit::Bitmap& pixels = popup.bitmap();
     if (pixels.isNull() || !s.cairo) return;
-    // X shows no transparency without a compositor: the popup is laid over what it floats
-    // on, as the window's snapshot shows it.
+    auto put = [&](const appkit::Bitmap& image) {
+        cairo_t* out = cairo_create(s.cairo);
+        cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(out, image.surface(), 0, 0);
+        cairo_paint(out);
+        cairo_destroy(out);
+        cairo_surface_flush(s.cairo);
+    };
+    if (s.argb) {
+        // The compositing manager blends the premultiplied pixels over whatever is under them.
+        put(pixels);
+        return;
+    }
+    // No alpha: the popup is laid over what the host knows lies under it (the owner's pixels
+    // and the popups below this one, as the window's snapshot shows them), and the window is
+    // cut to its shape so that elsewhere the screen's own pixels show.
     appkit::Bitmap composite(pixels.width(), pixels.height());
     cairo_t* cr = cairo_create(composite.surface());
     appkit::Application::shared().effectiveAppearance()->performAsCurrentDrawingAppearance([&] {
@@ -561,21 +593,26 @@ void X11Presenter::blitPopup(Surface& s, appkit::PopupWindow& popup) {
     });
     auto owner = popup.owner();
     auto ownerSurface = owner ? windows_.find(owner->windowNumber()) : windows_.end();
+    XRect covered{0, 0, 0, 0};
     if (owner && ownerSurface != windows_.end() && !owner->bitmap().isNull()) {
         XRect o = ownerSurface->second.geometry;
         cairo_set_source_surface(cr, owner->bitmap().surface(), o.x - s.geometry.x, o.y - s.geometry.y);
         cairo_paint(cr);
+        covered = XRect{o.x - s.geometry.x, o.y - s.geometry.y, o.width, o.height};
+        for (const auto& lower : owner->popups()) {
+            if (lower.get() == &popup) break;
+            auto found = popups_.find(lower->popupNumber());
+            if (!lower->isShown() || found == popups_.end() || lower->bitmap().isNull()) continue;
+            XRect l = found->second.geometry;
+            cairo_set_source_surface(cr, lower->bitmap().surface(), l.x - s.geometry.x, l.y - s.geometry.y);
+            cairo_paint(cr);
+        }
     }
     cairo_set_source_surface(cr, pixels.surface(), 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-
-    cairo_t* out = cairo_create(s.cairo);
-    cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(out, composite.surface(), 0, 0);
-    cairo_paint(out);
-    cairo_destroy(out);
-    cairo_surface_flush(s.cairo);
+    put(composite);
+    popupVisual_.applyShape(s.id, pixels, covered, s.shape);
 }
 
 // ---- events ----------------------------------------------------------------------------
@@ -673,9 +710,13 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
             if (window && window->isVisible() && !window->isKeyWindow()) window->makeKeyWindow();
             // The window manager raised it: its popups go back on top.
             if (window) raisePopupsOf(*window);
+            // While a chooser waits, the keyboard stays with it.
+            if (auto modal = appkit::Application::shared().modalWindow(); modal && window && modal != window)
+                if (auto m = windows_.find(modal->windowNumber()); m != windows_.end()) focus(m->second);
             xcb_flush(connection_);
             break;
         }
+        case XCB_FOCUS_OUT: focusLeft(reinterpret_cast<const xcb_focus_out_event_t&>(event)); break;
         case XCB_MAP_NOTIFY: {
             const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
             Surface* s = surfaceForX(map.window);
@@ -704,6 +745,19 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         }
         default: break;
     }
+}
+
+void X11Presenter::focusLeft(const xcb_focus_out_event_t& focusOut) {
+    if (focusOut.mode == XCB_NOTIFY_MODE_GRAB || focusOut.mode == XCB_NOTIFY_MODE_UNGRAB ||
+        focusOut.detail == XCB_NOTIFY_DETAIL_INFERIOR || focusOut.detail == XCB_NOTIFY_DETAIL_POINTER)
+        return;
+    // Gone to another of our windows, or away from the application? The server knows now.
+    auto* reply = xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    bool answered = reply != nullptr;
+    xcb_window_t focused = answered ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    if (!answered || surfaceForX(focused)) return;
+    appkit::Application::shared().deactivate();
 }
 
 void X11Presenter::configureFromUser(const xcb_configure_notify_event_t& configure) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -19,6 +20,7 @@
 #include "platform/display/x11_compose.h"
 #include "platform/display/x11_keyboard.h"
 #include "platform/display/x11_pixels.h"
+#include "platform/display/x11_popup_visual.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct xcb_cursor_context_t xcb_cursor_context_t;
@@ -80,6 +82,9 @@ private:
         appkit::Cursor cursor = appkit::Cursor::Arrow;
         std::weak_ptr<appkit::Window> window;
         std::weak_ptr<appkit::PopupWindow> popup;
+        bool argb = false;   // a popup drawn with the ARGB visual, its alpha honoured
+        bool stale = false;  // a popup to copy again (it moved over other pixels)
+        std::vector<xcb_rectangle_t> shape;  // a popup's shape as last sent
     };
 
     void handleEvent(const xcb_generic_event_t& event);
@@ -103,6 +108,7 @@ private:
     void pointerEvent(const xcb_generic_event_t& event);
     void keyEvent(const xcb_key_press_event_t& event, bool down);
     void configureFromUser(const xcb_configure_notify_event_t& event);
+    void focusLeft(const xcb_focus_out_event_t& event);
     void sendToModel(appkit::Event& event, Surface& surface, double x, double y);
     void updateCursor(Surface& surface, double x, double y);
     bool windowManagerRunning();
@@ -111,6 +117,8 @@ private:
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
+    X11PopupVisual popupVisual_;
     X11Atoms atoms_;
     ScreenGeometry geometry_{1080};
     EventReader reader_;

@@ -36,6 +36,15 @@ foundation::ObjectPtr ReactAppDelegate::valueForKey(const std::string& key) cons
     return ApplicationDelegate::valueForKey(key);
 }
 
+bool ReactAppDelegate::respondsToSelector(const std::string& selector) const {
+    return (selector == kReloadAction && canReload()) || ApplicationDelegate::respondsToSelector(selector);
+}
+
+bool ReactAppDelegate::performSelector(const std::string& selector, const foundation::ObjectPtr& sender) {
+    if (selector == kReloadAction) return bridge_ && bridge_->reload();
+    return ApplicationDelegate::performSelector(selector, sender);
+}
+
 void ReactAppDelegate::startHost() {
     if (bridge_) return;
     bridge_ = Bridge::create(jsSide(), dependencyProvider);

@@ -40,6 +40,14 @@ public:
     virtual std::optional<std::string> bundleURL() const = 0;
     virtual std::optional<std::string> sourceURLForBridge(const Bridge& /*bridge*/) const { return bundleURL(); }
 
+    // "reload" (Develop ▸ Reload, an error view's button): the JavaScript side loads its code
+    // again, when it can.
+    static constexpr const char* kReloadAction = "reload";
+    bool respondsToSelector(const std::string& selector) const override;
+    bool performSelector(const std::string& selector, const foundation::ObjectPtr& sender) override;
+    // Whether the JavaScript side can load its code again (the Develop menu offers Reload then).
+    bool canReload() const { return jsSide()->canReload(); }
+
     // Key-value lookup of "rootViewFactory".
     foundation::ObjectPtr valueForKey(const std::string& key) const override;
 

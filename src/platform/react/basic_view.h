@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/appkit/view.h"
+#include "platform/foundation/value.h"
 
 namespace vlm::appkit {
 class Color;
@@ -26,11 +29,27 @@ public:
 
     void drawRect(appkit::GraphicsContext& context, appkit::Rect dirty) override;
 
+    // Pointer callbacks by event property ("onPress", "onPressIn", "onPressOut", "onHoverIn",
+    // "onHoverOut"); a press goes on to the superview when the view has no press callback.
+    using PointerCallback = std::function<void(const std::string& name, foundation::Dictionary body)>;
+    void setPointerCallback(const std::string& name, bool on);
+    void setPointerSink(PointerCallback sink) { sink_ = std::move(sink); }
+    void mouseDown(const appkit::Event& e) override;
+    void mouseDragged(const appkit::Event& e) override;
+    void mouseUp(const appkit::Event& e) override;
+    void mouseEntered(const appkit::Event& e) override;
+    void mouseExited(const appkit::Event& e) override;
+
 private:
+    bool takesPresses() const { return onPress_ || onPressIn_ || onPressOut_; }
+    void send(const std::string& name, const appkit::Event& e);
+
     std::shared_ptr<const appkit::Color> backgroundColor_;
     std::shared_ptr<const appkit::Color> borderColor_;
     double borderWidth_ = 0;
     double borderRadius_ = 0;
+    PointerCallback sink_;
+    bool onPress_ = false, onPressIn_ = false, onPressOut_ = false, onHoverIn_ = false, onHoverOut_ = false;
 };
 
 }  // namespace vlm::react

@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/main_queue.h"
 #include "platform/react/event_emitter.h"
+#include "platform/react/root_view.h"
 
 namespace vlm::react {
 
@@ -14,7 +15,7 @@ std::shared_ptr<Bridge> Bridge::create(std::shared_ptr<JsSide> jsSide, std::shar
 Bridge::Bridge(std::shared_ptr<JsSide> jsSide, std::shared_ptr<DependencyProvider> provider)
     : jsSide_(std::move(jsSide)),
       dependencyProvider_(std::move(provider)),
-      jsQueue_(dispatch::SerialQueue::create("js")) {}
+      jsQueue_(jsSide_->queue() ? jsSide_->queue() : dispatch::SerialQueue::create("js")) {}
 
 Bridge::~Bridge() = default;
 
@@ -31,6 +32,7 @@ void Bridge::start() {
         }
         modules_[name] = std::move(module);
     }
+    jsSide_->bridgeDidStart(shared_from_this());
 }
 
 void Bridge::invalidate() {
@@ -165,6 +167,25 @@ void Bridge::runApplication(std::int64_t rootTag, const std::string& moduleName,
 
 void Bridge::stopApplication(std::int64_t rootTag) {
     enqueueOnJsQueue([side = jsSide_, rootTag] { side->stopApplication(rootTag); });
+}
+
+void Bridge::rootSizeChanged(std::int64_t rootTag, double width, double height) {
+    enqueueOnJsQueue([side = jsSide_, rootTag, width, height] { side->rootSizeChanged(rootTag, width, height); });
+}
+
+bool Bridge::reload() {
+    if (!jsSide_->canReload()) return false;
+    enqueueOnJsQueue([side = jsSide_] { side->reload(); });
+    return true;
+}
+
+void Bridge::rerunRootViews() {
+    for (const auto& root : uiManager_->rootViews()) {
+        uiManager_->dropTree(root->rootTag());
+        runApplication(root->rootTag(), root->moduleName(), root->initialProperties());
+        auto size = root->bounds().size;
+        rootSizeChanged(root->rootTag(), size.width, size.height);
+    }
 }
 
 std::int64_t Bridge::allocateRootTag() {

@@ -64,7 +64,14 @@ public:
     void dispatchViewEvent(std::int64_t tag, const std::string& name, const foundation::Value& body);
     void runApplication(std::int64_t rootTag, const std::string& moduleName, const foundation::Value& props);
     void stopApplication(std::int64_t rootTag);
+    void rootSizeChanged(std::int64_t rootTag, double width, double height);
     void enqueueOnJsQueue(dispatch::Task task);
+
+    // Develop ▸ Reload (main thread): false when the JavaScript side cannot load its code again.
+    bool reload();
+    // Main thread, once the JavaScript side has loaded its code again: every live root view
+    // lets its tree go and asks for its component again, with its size.
+    void rerunRootViews();
 
     std::int64_t allocateRootTag();
 

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/view.h"
 #include "platform/foundation/value.h"
@@ -34,6 +36,20 @@ public:
 
 using ComponentFactory = std::function<std::unique_ptr<ComponentHandle>(std::int64_t tag, ViewEventSink events)>;
 
+// What the JavaScript side learns of a view type: its properties and their kinds ("text",
+// "boolean", "number", "list", "bubblingEvent", "directEvent", "any"), its commands, and the
+// events it sends without an event property.
+struct ViewTypeDescription {
+    struct Prop {
+        std::string name;
+        std::string kind;
+    };
+    std::vector<Prop> props;
+    std::vector<std::string> commands;
+    std::vector<std::string> events;
+};
+using ViewTypeDescriber = std::function<ViewTypeDescription()>;
+
 // Native view types by the name the JavaScript side uses (view managers), and renderer
 // component classes by class name (found through the application's component table).
 class ComponentRegistry {
@@ -42,6 +58,10 @@ public:
     static const ComponentFactory* factoryFor(const std::string& typeName);
     static bool registerClass(const std::string& className, ComponentFactory factory);
     static const ComponentFactory* classNamed(const std::string& className);
+    // Descriptions, by type name or class name; made when asked, from any thread.
+    static bool registerDescription(const std::string& name, ViewTypeDescriber describer);
+    static std::optional<ViewTypeDescription> descriptionOf(const std::string& name);
+    static std::vector<std::string> typeNames();
 };
 
 // Registers the framework's basic types ("View", "ScrollView"); called by the registry.
@@ -52,6 +72,9 @@ void registerBuiltInViewTypes();
 #define VLM_REGISTER_VIEW_TYPE(Name, TypeName, Factory) \
     static const bool vlmViewTypeRegistered_##Name [[maybe_unused]] = \
         ::vlm::react::ComponentRegistry::registerType(TypeName, Factory)
+#define VLM_REGISTER_VIEW_TYPE_DESCRIPTION(Name, TypeName, Describer) \
+    static const bool vlmViewTypeDescribed_##Name [[maybe_unused]] = \
+        ::vlm::react::ComponentRegistry::registerDescription(TypeName, Describer)
 #define VLM_REGISTER_COMPONENT_CLASS(Name, ClassName, Factory) \
     static const bool vlmComponentClassRegistered_##Name [[maybe_unused]] = \
         ::vlm::react::ComponentRegistry::registerClass(ClassName, Factory)

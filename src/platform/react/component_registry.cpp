@@ -14,6 +14,18 @@ std::map<std::string, ComponentFactory>& classes() {
     static std::map<std::string, ComponentFactory> map;
     return map;
 }
+struct Descriptions {
+    std::mutex mutex;
+    std::map<std::string, ViewTypeDescriber> describers;
+};
+Descriptions& descriptions() {
+    static Descriptions d;
+    return d;
+}
+void registerBuiltInsOnce() {
+    static std::once_flag builtIns;
+    std::call_once(builtIns, registerBuiltInViewTypes);
+}
 const ComponentFactory* lookup(const std::map<std::string, ComponentFactory>& map, const std::string& name) {
     auto it = map.find(name);
     return it == map.end() ? nullptr : &it->second;
@@ -28,8 +40,7 @@ bool ComponentRegistry::registerType(const std::string& typeName, ComponentFacto
 const ComponentFactory* ComponentRegistry::factoryFor(const std::string& typeName) {
     // The framework's own types are registered on first use, so nothing depends on which of
     // the library's objects the linker happened to keep.
-    static std::once_flag builtIns;
-    std::call_once(builtIns, registerBuiltInViewTypes);
+    registerBuiltInsOnce();
     return lookup(types(), typeName);
 }
 
@@ -40,6 +51,37 @@ bool ComponentRegistry::registerClass(const std::string& className, ComponentFac
 
 const ComponentFactory* ComponentRegistry::classNamed(const std::string& className) {
     return lookup(classes(), className);
+}
+
+}  // namespace vlm::react
+
+namespace vlm::react {
+
+bool ComponentRegistry::registerDescription(const std::string& name, ViewTypeDescriber describer) {
+    auto& d = descriptions();
+    std::lock_guard lock(d.mutex);
+    d.describers[name] = std::move(describer);
+    return true;
+}
+
+std::optional<ViewTypeDescription> ComponentRegistry::descriptionOf(const std::string& name) {
+    registerBuiltInsOnce();
+    ViewTypeDescriber describer;
+    {
+        auto& d = descriptions();
+        std::lock_guard lock(d.mutex);
+        auto it = d.describers.find(name);
+        if (it == d.describers.end()) return std::nullopt;
+        describer = it->second;
+    }
+    return describer();
+}
+
+std::vector<std::string> ComponentRegistry::typeNames() {
+    registerBuiltInsOnce();
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : types()) names.push_back(name);
+    return names;
 }
 
 }  // namespace vlm::react

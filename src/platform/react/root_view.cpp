@@ -19,6 +19,13 @@ RootView::RootView(std::weak_ptr<Bridge> bridge, std::int64_t rootTag, std::stri
     : bridge_(std::move(bridge)), rootTag_(rootTag), moduleName_(std::move(moduleName)),
       initialProperties_(std::move(props)) {}
 
+void RootView::setFrame(appkit::Rect frame) {
+    auto old = bounds().size;
+    appkit::View::setFrame(frame);
+    if (old.width == frame.size.width && old.height == frame.size.height) return;
+    if (auto bridge = bridge_.lock()) bridge->rootSizeChanged(rootTag_, frame.size.width, frame.size.height);
+}
+
 RootView::~RootView() {
     if (auto bridge = bridge_.lock()) bridge->stopApplication(rootTag_);
 }

@@ -26,6 +26,8 @@ public:
     std::int64_t rootTag() const { return rootTag_; }
     const std::string& moduleName() const { return moduleName_; }
     const foundation::Value& initialProperties() const { return initialProperties_; }
+    // A new size is told to the JavaScript side, which lays the component out again.
+    void setFrame(appkit::Rect frame) override;
 
 private:
     std::weak_ptr<Bridge> bridge_;

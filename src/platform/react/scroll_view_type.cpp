@@ -19,6 +19,40 @@ private:
     bool flipped_ = true;
 };
 
+// A scroll view that tells its "onScroll" callback each new offset (the wheel, or the
+// "contentOffsetY" property).
+class EventScrollView : public appkit::ScrollView {
+public:
+    using appkit::ScrollView::ScrollView;
+    static std::shared_ptr<EventScrollView> make() {
+        auto view = std::make_shared<EventScrollView>();
+        view->ensureClipView();
+        return view;
+    }
+    void setOnScroll(EventCallback callback) { onScroll_ = std::move(callback); }
+
+    void reflectScrolledClipView(appkit::ClipView& clipView) override {
+        appkit::ScrollView::reflectScrolledClipView(clipView);
+        if (&clipView != contentView().get()) return;
+        auto offset = clipView.bounds().origin;
+        if (offset.x == lastOffset_.x && offset.y == lastOffset_.y) return;
+        lastOffset_ = offset;
+        if (!onScroll_) return;
+        auto document = documentView();
+        auto content = document ? document->bounds().size : foundation::Size{};
+        auto visible = clipView.bounds().size;
+        onScroll_(foundation::Dictionary{
+            {"contentOffset", foundation::Dictionary{{"x", offset.x}, {"y", offset.y}}},
+            {"contentSize", foundation::Dictionary{{"width", content.width}, {"height", content.height}}},
+            {"layoutMeasurement", foundation::Dictionary{{"width", visible.width}, {"height", visible.height}}},
+        });
+    }
+
+private:
+    EventCallback onScroll_;
+    foundation::Point lastOffset_{};
+};
+
 // The "ScrollView" type: a scroll view whose document view is `contentHeight` tall and
 // scrolled to `contentOffsetY` (the clip view's bounds origin, in the document's
 // coordinates); `flipped` (default true) says whether the document's y grows downwards;
@@ -30,12 +64,13 @@ public:
         declareProp<appkit::ScrollView>("contentOffsetY", PropKind::Number, setContentOffsetY);
         declareProp<appkit::ScrollView>("flipped", PropKind::Boolean, setFlipped);
         declareProp<appkit::ScrollView>("showsVerticalScrollIndicator", PropKind::Boolean, setShowsVerticalScroller);
+        declareEvent<EventScrollView>("onScroll", PropKind::DirectEvent, &EventScrollView::setOnScroll);
     }
 
     std::string moduleName() const override { return "ScrollView"; }
 
     std::shared_ptr<appkit::View> view() override {
-        auto scroll = appkit::ScrollView::create();
+        auto scroll = EventScrollView::make();
         auto document = std::make_shared<ScrollContentView>();
         document->setAutoresizingMask(appkit::kViewWidthSizable);
         scroll->setDocumentView(document);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/appkit/view.h"
 #include "platform/foundation/geometry.h"
@@ -15,6 +16,7 @@
 namespace vlm::react {
 
 class Bridge;
+class RootView;
 
 // The registry of mounted native views by tag, and the mounting operations of the
 // renderer. Main thread only, except addUIBlock, which may be called from any thread.
@@ -50,6 +52,20 @@ public:
     std::optional<MountError> command(std::int64_t tag, const std::string& name, const foundation::Array& args);
     std::optional<MountError> unmount(std::int64_t tag);
 
+    // The renderer's batch operations, with tags the JavaScript side chose. `create` makes a
+    // view outside the tree; `setChildren` makes a parent's list of child views exactly the
+    // one given, in its container for children (views it no longer lists leave it without
+    // being destroyed); `destroy` lets one view go (its subtree's views
+    // each get their own call).
+    std::optional<MountError> create(std::int64_t tag, const std::string& type, const foundation::Dictionary& props);
+    std::optional<MountError> setChildren(std::int64_t parentTag, const std::vector<std::int64_t>& childTags);
+    std::optional<MountError> destroy(std::int64_t tag);
+
+    // The live root views, in tag order.
+    std::vector<std::shared_ptr<RootView>> rootViews() const;
+    // Everything inside a root view goes: its mounted components and any other view.
+    void dropTree(std::int64_t rootTag);
+
     // The view that children mounted under the tag go into: a component's child container
     // (a scroll view's document view), or the registered view itself (a root view). Every
     // way of mounting asks this, so children land in the same place whoever places them.
@@ -66,6 +82,13 @@ private:
         std::string type;
         std::unique_ptr<ComponentHandle> handle;
     };
+    const ComponentFactory* factoryForType(const std::string& type) const;
+    // A new component under the tag, registered but in no parent yet.
+    std::optional<MountError> instantiate(std::int64_t tag, const std::string& type);
+    // The component's own properties, then the ones every view type takes.
+    void applyProps(Mounted& mounted, const foundation::Dictionary& props);
+    // The component leaves the registry (not the tree).
+    void forget(std::int64_t tag);
     std::weak_ptr<Bridge> bridge_;
     ViewRegistry views_;
     std::map<std::int64_t, Mounted> components_;

@@ -22,6 +22,23 @@ double ViewManager::numberOf(const Value& raw, double fallback) {
 
 foundation::Array ViewManager::listOf(const Value& raw) { return raw.isArray() ? raw.asArray() : foundation::Array{}; }
 
+ViewTypeDescription describeViewManager(const ViewManager& manager) {
+    ViewTypeDescription d;
+    for (const auto& p : manager.props()) {
+        const char* kind = "any";
+        switch (p.kind) {
+            case PropKind::Text: kind = "text"; break;
+            case PropKind::Boolean: kind = "boolean"; break;
+            case PropKind::Number: kind = "number"; break;
+            case PropKind::List: kind = "list"; break;
+            case PropKind::BubblingEvent: kind = "bubblingEvent"; break;
+            case PropKind::DirectEvent: kind = "directEvent"; break;
+        }
+        d.props.push_back({p.name, kind});
+    }
+    return d;
+}
+
 namespace {
 
 class ViewManagerComponent : public ComponentHandle {

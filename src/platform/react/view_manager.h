@@ -89,10 +89,14 @@ private:
 std::unique_ptr<ComponentHandle> makeViewManagerComponent(const std::shared_ptr<ViewManager>& manager,
                                                           ViewEventSink events);
 
+// The properties a manager declares, as the JavaScript side learns them.
+ViewTypeDescription describeViewManager(const ViewManager& manager);
+
 // The factory that registers a view manager class with VLM_REGISTER_VIEW_TYPE; one manager
-// serves every view of its type.
+// serves every view of its type. Its description is registered under the type's name too.
 template <typename Manager>
 ComponentFactory viewManagerFactory() {
+    ComponentRegistry::registerDescription(Manager().moduleName(), [] { return describeViewManager(Manager()); });
     return [](std::int64_t, ViewEventSink events) {
         static const std::shared_ptr<ViewManager> manager = std::make_shared<Manager>();
         return makeViewManagerComponent(manager, std::move(events));

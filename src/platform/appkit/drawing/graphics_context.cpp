@@ -82,6 +82,17 @@ void GraphicsContext::restore() {
     flippedStack_.pop_back();
 }
 
+void GraphicsContext::beginTransparencyLayer() {
+    save();
+    cairo_push_group(cairo_);
+}
+
+void GraphicsContext::endTransparencyLayer(double alpha) {
+    cairo_pop_group_to_source(cairo_);
+    cairo_paint_with_alpha(cairo_, alpha);
+    restore();
+}
+
 void GraphicsContext::translate(double dx, double dy) { cairo_translate(cairo_, dx, dy); }
 
 void GraphicsContext::flipWithinHeight(double height) {

@@ -59,6 +59,9 @@ public:
 
     void save();
     void restore();
+    // What is drawn until the layer ends is composited at once, with the alpha given then.
+    void beginTransparencyLayer();
+    void endTransparencyLayer(double alpha);
     void translate(double dx, double dy);
     // Turns the y axis over within a band of the given height (flipped ↔ unflipped views).
     void flipWithinHeight(double height);

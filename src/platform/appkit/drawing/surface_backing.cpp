@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "platform/appkit/drawing/graphics_context.h"
 #include "platform/appkit/drawing/surface_limits.h"
@@ -42,22 +44,28 @@ bool SurfaceBacking::needsDisplay() const { return !cairo_region_is_empty(dirty_
 std::vector<foundation::Rect> SurfaceBacking::display(const std::function<void(GraphicsContext&)>& paint) {
     std::vector<foundation::Rect> painted;
     if (bitmap_.isNull() || cairo_region_is_empty(dirty_)) return painted;
-    cairo_t* cr = cairo_create(bitmap_.surface());
+    // Destroyed however the painting ends: a drawing that throws leaves no context behind.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(bitmap_.surface()), cairo_destroy);
     int count = cairo_region_num_rectangles(dirty_);
     for (int i = 0; i < count; ++i) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(dirty_, i, &r);
-        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_rectangle(cr.get(), r.x, r.y, r.width, r.height);
         painted.push_back(foundation::makeRect(r.x, r.y, r.width, r.height));
     }
-    cairo_clip(cr);
-    cairo_region_destroy(dirty_);
-    dirty_ = cairo_region_create();
-    {
-        GraphicsContext context(cr, true);
+    cairo_clip(cr.get());
+    cairo_region_t* toPaint = std::exchange(dirty_, cairo_region_create());
+    try {
+        GraphicsContext context(cr.get(), true);
         paint(context);
+    } catch (...) {
+        // What was not painted is still to paint.
+        cairo_region_union(dirty_, toPaint);
+        cairo_region_destroy(toPaint);
+        throw;
     }
-    cairo_destroy(cr);
+    cairo_region_destroy(toPaint);
+    cr.reset();
     cairo_surface_flush(bitmap_.surface());
     return painted;
 }

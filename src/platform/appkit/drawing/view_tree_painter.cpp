@@ -38,16 +38,19 @@ void paintViewTree(GraphicsContext& context, View& root, bool superviewFlipped) 
         Step step = steps.back();
         steps.pop_back();
         if (step.leaving) {
+            if (step.view->alphaValue() < 1) context.endTransparencyLayer(step.view->alphaValue());
             context.restore();
             continue;
         }
         View& view = *step.view;
-        if (view.isHidden() || view.frame().isEmpty()) continue;
+        if (view.isHidden() || view.frame().isEmpty() || view.alphaValue() <= 0) continue;
         context.save();
         if (!enterView(context, view, step.superviewFlipped)) {
             context.restore();
             continue;
         }
+        // A translucent view and its subtree are drawn together, then blended in once.
+        if (view.alphaValue() < 1) context.beginTransparencyLayer();
         {
             GraphicsStateGuard guard(context);
             view.drawRect(context, context.clipBounds());

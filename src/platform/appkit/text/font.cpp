@@ -25,19 +25,36 @@ Font::Font(std::shared_ptr<const FontFace> face, double pointSize)
     scale_ = pointSize_ / face_->unitsPerEm();
 }
 
-std::shared_ptr<const Font> Font::systemFontOfSize(double pointSize) {
-    static std::mutex mutex;
-    static std::shared_ptr<const FontFace> face;
-    static std::map<double, std::shared_ptr<const Font>> fonts;
+namespace {
 
-    double size = effectiveSize(pointSize);
-    std::lock_guard lock(mutex);
-    auto it = fonts.find(size);
-    if (it != fonts.end()) return it->second;
-    if (!face) face = FontFace::fromFile(kSystemFontPath);  // a failure is retried on the next call
-    auto font = std::make_shared<const Font>(face, size);
-    fonts.emplace(size, font);
-    return font;
+// One face per file and one font per size, shared by every thread.
+struct FontsOfFace {
+    std::mutex mutex;
+    std::shared_ptr<const FontFace> face;
+    std::map<double, std::shared_ptr<const Font>> fonts;
+
+    std::shared_ptr<const Font> ofSize(const char* path, double pointSize) {
+        double size = effectiveSize(pointSize);
+        std::lock_guard lock(mutex);
+        auto it = fonts.find(size);
+        if (it != fonts.end()) return it->second;
+        if (!face) face = FontFace::fromFile(path);  // a failure is retried on the next call
+        auto font = std::make_shared<const Font>(face, size);
+        fonts.emplace(size, font);
+        return font;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const Font> Font::systemFontOfSize(double pointSize) {
+    static FontsOfFace regular;
+    return regular.ofSize(kSystemFontPath, pointSize);
+}
+
+std::shared_ptr<const Font> Font::boldSystemFontOfSize(double pointSize) {
+    static FontsOfFace bold;
+    return bold.ofSize(kBoldSystemFontPath, pointSize);
 }
 
 double Font::widthOfString(std::u16string_view text) const {

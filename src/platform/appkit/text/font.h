@@ -13,11 +13,14 @@ class Font {
 public:
     static constexpr double kDefaultSystemFontSize = 13;
     static constexpr const char* kSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldSystemFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     // The system font (DejaVu Sans) of a size; one shared instance per size, safe to call
     // from any thread. A size that is not positive and finite gives the 13-point font.
     // Throws std::runtime_error naming the font file when it cannot be loaded.
     static std::shared_ptr<const Font> systemFontOfSize(double pointSize);
+    // The bold system font (DejaVu Sans Bold), by the same rules.
+    static std::shared_ptr<const Font> boldSystemFontOfSize(double pointSize);
 
     // Same size rule as systemFontOfSize. Throws std::invalid_argument for a null face.
     Font(std::shared_ptr<const FontFace> face, double pointSize);
