@@ -44,16 +44,6 @@ inline int channelDistance(std::uint32_t a, std::uint32_t b) {
     return d;
 }
 
-// Pixels that differ between two pictures of one size by more than the tolerance: a
-// changed look moves many, anti-aliasing that moves an edge by a shade few.
-inline int differingPixels(const Picture& a, const Picture& b, int tolerance = 16) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (channelDistance(a.at(x, y), b.at(x, y)) > tolerance) ++differing;
-    return differing;
-}
-
 inline int brightness(std::uint32_t p) {
     return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3;
 }

@@ -599,6 +599,8 @@ TEST_F(X11Host, MixedScriptsAndEmojiAreOnTheScreenAsTheModelDrawsThem) {
             coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
         }
     EXPECT_GT(coloured, 40) << "emoji drawn in colour";
+}
+
 // ---- menus, popovers and the open panel with a real pointer and keyboard ------------------
 
 constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b;
