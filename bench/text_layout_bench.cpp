@@ -1,6 +1,7 @@
 // Cost of the text layout engine alone: one keystroke (edit + layout + used rect) at 1 KB,
 // 1 MB and 10 MB of prose, appending at the end and typing in the middle; a keystroke in the
-// middle of one long paragraph (prose without line breaks, and only spaces) at 1 KB and 1 MB;
+// middle of one long paragraph (prose without line breaks, only spaces, and a mix of the
+// world's scripts with emoji) at 1 KB and 1 MB;
 // a full layout of a fresh storage at 100 KB and 1 MB; and the memory the layout holds.
 #include <benchmark/benchmark.h>
 
@@ -76,15 +77,21 @@ BENCHMARK(BM_KeystrokeAppend)->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(b
 BENCHMARK(BM_KeystrokeMiddle)->Arg(1 << 10)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
 // A letter typed and deleted in the middle of a text that is one paragraph.
-void onePargraphKeystrokes(benchmark::State& state, bool spacesOnly) {
+enum class Paragraph { Prose, Spaces, MixedScripts };
+void onePargraphKeystrokes(benchmark::State& state, Paragraph kind) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
-    std::u16string text = spacesOnly ? std::u16string(size, u' ') : prose(size);
-    if (!spacesOnly)
+    std::u16string text;
+    if (kind == Paragraph::Spaces) text = std::u16string(size, u' ');
+    if (kind == Paragraph::MixedScripts) text = vlm::bench::mixedScriptParagraph(size);
+    if (kind == Paragraph::Prose) {
+        text = prose(size);
         for (auto& c : text)
             if (c == u'\n') c = u' ';
+    }
     Stack stack(text);
     stack.measure();
-    const std::size_t at = size / 2;
+    std::size_t at = size / 2;
+    if (text[at] >= 0xDC00 && text[at] <= 0xDFFF) ++at;  // between characters, not inside one
     for (auto _ : state) {
         stack.storage->replaceCharactersInRange(at, 0, u"e");
         benchmark::DoNotOptimize(stack.measure());
@@ -93,10 +100,12 @@ void onePargraphKeystrokes(benchmark::State& state, bool spacesOnly) {
     }
     state.SetItemsProcessed(2 * state.iterations());
 }
-void BM_KeystrokeInOneParagraph(benchmark::State& state) { onePargraphKeystrokes(state, false); }
-void BM_KeystrokeInSpaces(benchmark::State& state) { onePargraphKeystrokes(state, true); }
+void BM_KeystrokeInOneParagraph(benchmark::State& state) { onePargraphKeystrokes(state, Paragraph::Prose); }
+void BM_KeystrokeInSpaces(benchmark::State& state) { onePargraphKeystrokes(state, Paragraph::Spaces); }
+void BM_KeystrokeInMixedScripts(benchmark::State& state) { onePargraphKeystrokes(state, Paragraph::MixedScripts); }
 BENCHMARK(BM_KeystrokeInOneParagraph)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeInSpaces)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeInMixedScripts)->Arg(1 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // A fresh storage, layout manager and container given the whole text, laid out completely.
 void BM_FullLayout(benchmark::State& state) {
@@ -149,5 +158,7 @@ int main(int argc, char** argv) {
              "BM_KeystrokeInOneParagraph/1024", 10},
             {"keystroke inside a paragraph of spaces: 1 MB / 1 KB", "BM_KeystrokeInSpaces/1048576",
              "BM_KeystrokeInSpaces/1024", 10},
+            {"keystroke inside one paragraph of mixed scripts: 1 MB / 1 KB", "BM_KeystrokeInMixedScripts/1048576",
+             "BM_KeystrokeInMixedScripts/1024", 10},
         });
 }

@@ -1,4 +1,5 @@
-// The desktop's clipboard as the host sees it: the general pasteboard.
+// The desktop's clipboard as the host sees it: the general pasteboard, or with "selection":
+// "primary" the primary selection (X11's PRIMARY: what the user selected last).
 #include "automation/host_access.h"
 #include "automation/op_registry.h"
 #include "platform/appkit/pasteboard.h"
@@ -11,11 +12,18 @@ using foundation::Value;
 
 namespace {
 
-void clipboardRead(const Dictionary&, const std::shared_ptr<Reply>& reply) {
+appkit::Pasteboard& pasteboardParam(const Dictionary& params) {
+    const Value* selection = params.find("selection");
+    if (!selection || selection->isNull() || *selection == Value("clipboard")) return appkit::Pasteboard::general();
+    if (*selection == Value("primary")) return appkit::Pasteboard::primarySelection();
+    throw OpError("bad_request", "selection must be \"clipboard\" or \"primary\"");
+}
+
+void clipboardRead(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
     // Another application may hold the clipboard: the answer comes when it has sent its text,
     // and later requests are served meanwhile, as while a promise is pending.
     auto answered = std::make_shared<bool>(false);
-    appkit::Pasteboard::general().readString([reply, answered](std::optional<std::u16string> text) {
+    pasteboardParam(params).readString([reply, answered](std::optional<std::u16string> text) {
         *answered = true;
         Dictionary result;
         result.set("text", text ? Value(foundation::utf16ToUtf8(*text)) : Value());
@@ -25,7 +33,7 @@ void clipboardRead(const Dictionary&, const std::shared_ptr<Reply>& reply) {
 }
 
 void clipboardWrite(const Dictionary& params, const std::shared_ptr<Reply>& reply) {
-    appkit::Pasteboard::general().setString(foundation::utf8ToUtf16(requireString(params, "text")));
+    pasteboardParam(params).setString(foundation::utf8ToUtf16(requireString(params, "text")));
     reply->ok();
 }
 

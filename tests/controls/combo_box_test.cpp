@@ -154,6 +154,47 @@ TEST_F(ComboBoxTest, TabAndEscapeKeepTheirUsualEffect) {
     EXPECT_TRUE(viewEvents().empty());
 }
 
+// The field edits with the keys of a desktop field and answers the Edit menu's Select All,
+// Undo and Redo (each enabled only while it can act), every change reported as typing is.
+TEST_F(ComboBoxTest, TheFieldMovesByWordsAndAnswersSelectAllUndoAndRedo) {
+    mountCombo();
+    EXPECT_FALSE(combo->respondsToSelector("selectAll")) << "not while another view has the keyboard";
+    focus();
+    appkit::user_input::typeText(*window, u"hello big world");
+    key(appkit::kKeyCodeLeftArrow, u"", appkit::kControlKeyMask);
+    EXPECT_EQ(combo->selectedRange(), (appkit::TextRange{10, 0}));
+    key(appkit::kKeyCodeLeftArrow, u"", appkit::kControlKeyMask | appkit::kShiftKeyMask);
+    EXPECT_EQ(combo->selectedRange(), (appkit::TextRange{6, 4}));
+    key(kKeyCodeDelete, u"\x7f", appkit::kControlKeyMask);
+    EXPECT_EQ(combo->stringValue(), "hello world");
+    key(appkit::kKeyCodeEnd);
+    key(kKeyCodeDelete, u"\x7f", appkit::kControlKeyMask);
+    EXPECT_EQ(combo->stringValue(), "hello ");
+    viewEvents();
+
+    ASSERT_TRUE(combo->respondsToSelector("undo"));
+    EXPECT_FALSE(combo->respondsToSelector("redo"));
+    EXPECT_TRUE(window->firstResponder()->tryToPerform("undo", nullptr));
+    EXPECT_EQ(combo->stringValue(), "hello world");
+    EXPECT_TRUE(window->firstResponder()->tryToPerform("undo", nullptr));
+    EXPECT_EQ(combo->stringValue(), "hello big world");
+    EXPECT_TRUE(window->firstResponder()->tryToPerform("undo", nullptr));
+    EXPECT_EQ(combo->stringValue(), "") << "the typing was one step";
+    EXPECT_FALSE(combo->respondsToSelector("undo"));
+    EXPECT_TRUE(window->firstResponder()->tryToPerform("redo", nullptr));
+    EXPECT_EQ(combo->stringValue(), "hello big world");
+    EXPECT_EQ(viewEvents(), (std::vector<std::string>{R"(onInputChange {"value":"hello world"})",
+                                                      R"(onInputChange {"value":"hello big world"})",
+                                                      R"(onInputChange {"value":""})",
+                                                      R"(onInputChange {"value":"hello big world"})"}));
+
+    EXPECT_TRUE(window->firstResponder()->tryToPerform("selectAll", nullptr));
+    EXPECT_EQ(combo->selectedRange(), (appkit::TextRange{0, 15}));
+    // Text the JavaScript side sets is not the user's: nothing of it can be undone.
+    update(tag, {{"inputValue", "new"}});
+    EXPECT_FALSE(combo->respondsToSelector("undo"));
+}
+
 TEST_F(ComboBoxTest, ClearedPropertiesTakeTheirDefaults) {
     mountCombo({{"options", json(R"([{"label":"One","value":"1"}])")},
                 {"placeholder", "Search"},

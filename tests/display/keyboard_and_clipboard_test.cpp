@@ -61,6 +61,7 @@ protected:
     }
     void TearDown() override {
         appkit::Pasteboard::general().setProvider(nullptr);
+        appkit::Pasteboard::primarySelection().setProvider(nullptr);
         HostFixture::TearDown();
     }
     void press(std::uint16_t code, std::u16string characters, std::uint32_t modifiers = 0) {
@@ -212,6 +213,36 @@ TEST_F(KeyboardAndClipboardTest, APasteFromAnotherApplicationLandsWhenItsTextArr
     pasteboard.readString([&](std::optional<std::u16string> text) { read = text; });
     EXPECT_EQ(read, std::optional<std::u16string>(u"mine"));
     EXPECT_TRUE(provider->waiting.empty());
+}
+
+// The primary selection, as X11 programs keep it: what the user selects is offered, and a
+// middle click pastes what another application selected where the click was, once it comes.
+TEST_F(KeyboardAndClipboardTest, SelectingOffersThePrimarySelectionAndAMiddleClickPastesIt) {
+    auto provider = std::make_shared<LaterProvider>();
+    auto& primary = appkit::Pasteboard::primarySelection();
+    primary.setProvider(provider);
+    window->makeFirstResponder(textView);
+    appkit::user_input::typeText(*window, u"one two");
+    EXPECT_EQ(provider->copies, 0) << "typing selects nothing";
+    press(appkit::kKeyCodeLeftArrow, u"", appkit::kShiftKeyMask);
+    press(appkit::kKeyCodeLeftArrow, u"", appkit::kShiftKeyMask);
+    EXPECT_EQ(primary.heldString(), std::optional<std::u16string>(u"wo"));
+    EXPECT_EQ(appkit::Pasteboard::general().heldString(), std::nullopt) << "the clipboard is another thing";
+    EXPECT_GE(provider->copies, 1);
+
+    primary.lostOwnership();  // another application selected something
+    appkit::user_input::click(*textView, {2, 8}, 2);  // the middle button, before the first letter
+    EXPECT_EQ(textView->selectedRange(), (TextRange{0, 0}));
+    ASSERT_EQ(provider->waiting.size(), 1u);
+    textView->setSelectedRange({7, 0});  // the caret moves on before the answer comes
+    provider->answer(u"its ");
+    EXPECT_EQ(textView->string(), u"its one two");
+    textView->undo();
+    EXPECT_EQ(textView->string(), u"one two") << "a middle-click paste is one undo step";
+
+    textView->setEditable(false);
+    appkit::user_input::click(*textView, {2, 8}, 2);
+    EXPECT_TRUE(provider->waiting.empty()) << "a text that cannot change asks for nothing";
 }
 
 }  // namespace

@@ -558,3 +558,37 @@ TEST(TextInputE2E, KeysMoveSelectAndDeleteByLinesWordsAndPages) {
         EXPECT_EQ(v["text"], Value(c.textAfter.empty() ? c.text : c.textAfter));
     }
 }
+
+// The pointer through the channel: a click's count selects a word or the paragraph, Shift
+// extends, the selection becomes the primary selection and a middle click pastes it.
+TEST(TextInputE2E, ClicksSelectByTheirCountAndAMiddleClickPastesTheSelection) {
+    Host h;
+    auto& host = h.process;
+    double height = 0;
+    auto tag = mountInput(host, {{"initialText", "Hello, wonderful world\nsecond"}}, height);
+    const double lineY = 8 + 7;  // inside the first line
+    auto click = [&](double x, double y, std::int64_t count, Array modifiers = {}, const char* button = "left") {
+        ok(host.request("ui.click", {{"tag", tag}, {"x", x}, {"y", y}, {"clickCount", count},
+                                     {"modifiers", modifiers}, {"button", button}}));
+    };
+    auto selected = [&] { return view(host, tag)["selectedRange"]; };
+    auto range = [](std::int64_t location, std::int64_t length) {
+        return Value(Dictionary{{"location", location}, {"length", length}});
+    };
+    click(80, lineY, 2);  // inside "wonderful"
+    EXPECT_EQ(selected(), range(7, 9));
+    EXPECT_EQ(ok(host.request("ui.clipboard.read", {{"selection", "primary"}}))["text"], Value("wonderful"));
+    click(80, lineY, 3);
+    EXPECT_EQ(selected(), range(0, 23));
+    click(2, lineY, 1);
+    click(80, lineY, 1, Array{"shift"});
+    EXPECT_GT(selected()["length"].asInt(), 7);
+    EXPECT_EQ(view(host, tag)["cursor"], Value("iBeam"));
+
+    ok(host.request("ui.clipboard.write", {{"selection", "primary"}, {"text", "pasted "}}));
+    click(1, lineY, 1, {}, "middle");
+    settle(host);
+    EXPECT_EQ(shownText(host, tag), "pasted Hello, wonderful world\nsecond");
+    EXPECT_EQ(errorCode(host.request("ui.click", {{"tag", tag}, {"clickCount", 0}})), "bad_request");
+    EXPECT_EQ(errorCode(host.request("ui.clipboard.read", {{"selection", "secondary"}})), "bad_request");
+}

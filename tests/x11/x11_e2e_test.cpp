@@ -3,11 +3,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "e2e/e2e_support.h"
@@ -15,6 +18,8 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu_bar.h"
 #include "platform/appkit/menu_view.h"
+#include "platform/appkit/text/font.h"
+#include "platform/foundation/text_encoding.h"
 #include "x_session.h"
 
 using namespace vlm::e2e;
@@ -380,6 +385,224 @@ TEST_F(X11Host, TheTextInputEditsWithTheKeysOfADesktopTextView) {
             return state["selectedRange"] == expected && state["text"] == text;
         })) << json(view(*host, input));
     }
+}
+
+// Where a part of a text input's text is drawn, in the main window's content: the middle of
+// the first occurrence of `part` (the input's text starts at its inset of 8; one line per
+// paragraph).
+std::pair<double, double> partOfText(double inputX, double inputY, const std::u16string& text, std::u16string_view part) {
+    auto font = vlm::appkit::Font::systemFontOfSize(13);
+    std::size_t at = text.find(part);
+    std::size_t lineStart = text.rfind(u'\n', at);
+    lineStart = lineStart == std::u16string::npos ? 0 : lineStart + 1;
+    int line = 0;
+    for (std::size_t i = 0; i < lineStart; ++i) line += text[i] == u'\n';
+    double x = inputX + 8 + font->widthOfString(std::u16string_view(text).substr(lineStart, at - lineStart)) +
+               font->widthOfString(part) / 2;
+    return {x, inputY + 8 + (line + 0.5) * font->lineHeight()};
+}
+
+// The pointer of a desktop text view: a second click selects a word, a third the paragraph,
+// Shift+click extends; what is selected becomes PRIMARY and a middle click pastes PRIMARY;
+// the pointer is an I-beam over the text; another window's key status dims the selection.
+TEST_F(X11Host, TheTextInputSelectsWithThePointerAsOnTheDesktop) {
+    const std::u16string text = u"Hello, wonderful world\nsecond paragraph here";
+    auto input = mount(*host, "VLMMacTextView", {{"initialText", vlm::foundation::utf16ToUtf8(text)}}, frame(20, 20, 360, 80));
+    auto clickOn = [&](std::u16string_view part, int times, bool shift = false) {
+        auto [vx, vy] = partOfText(20, 20, text, part);
+        auto [sx, sy] = screenPoint(vx, vy);
+        if (shift) x->keyDown(kShiftL);
+        for (int i = 0; i < times; ++i) x->click(sx, sy);
+        if (shift) x->keyUp(kShiftL);
+    };
+    struct Case {
+        const char* name;
+        std::u16string_view first;
+        int clicks;
+        std::u16string_view shiftClick;  // then a Shift+click there, if given
+        std::int64_t location, length;
+    };
+    const Case cases[] = {
+        {"a double-click selects the word", u"wonder", 2, {}, 7, 9},
+        {"a triple-click selects the paragraph", u"wonder", 3, {}, 0, 23},
+        {"Shift+click extends the selection", u"wo", 1, u"ld", 8, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // clicks of two cases never count as one
+        clickOn(c.first, c.clicks);
+        if (!c.shiftClick.empty()) clickOn(c.shiftClick, 1, true);
+        Value expected = Dictionary{{"location", c.location}, {"length", c.length}};
+        EXPECT_TRUE(eventually([&] { return view(*host, input)["selectedRange"] == expected; }))
+            << json(view(*host, input));
+    }
+    // The selection is PRIMARY for other applications.
+    EXPECT_EQ(x->readClipboard(std::chrono::seconds(5), "PRIMARY"), std::optional<std::string>("onderful worl"));
+
+    // The highlight ends at the last glyph of "world": the line's end keeps the background.
+    auto [endX, lineY] = screenPoint(360, 20 + 8 + 7);
+    const std::uint32_t background = x->grab(endX, lineY, 1, 1).at(0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    clickOn(u"world", 2);
+    ASSERT_TRUE(eventually([&] {
+        return view(*host, input)["selectedRange"] == Value(Dictionary{{"location", 17}, {"length", 5}});
+    }));
+    auto [wordX, wordY] = screenPoint(partOfText(20, 20, text, u"wor").first, 20 + 8 + 2);
+    expectScreenMatchesScreenshot(mainTitle);
+    EXPECT_EQ(x->grab(endX, lineY, 1, 1).at(0, 0), background) << "nothing highlighted past the word";
+    std::uint32_t active = x->grab(wordX, wordY, 1, 1).at(0, 0);
+    EXPECT_NE(active, background);
+
+    // The pointer over the text is an I-beam, over the menu bar an arrow.
+    auto [inX, inY] = screenPoint(200, 70);
+    x->moveTo(inX, inY);
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["cursor"] == Value("iBeam"); }));
+    auto overText = x->cursorImage();
+    WindowInfo w = mainWindow();
+    x->moveTo(w.x + w.width - 20, w.y + 10);
+    EXPECT_TRUE(eventually([&] { return x->cursorImage() != overText; })) << "the X cursor changed between them";
+
+    // Another window is key: the selection is drawn in the dimmed colour.
+    listenToWindowManager();
+    ok(host->request("ui.menu.click", {{"path", Array{"Velmora", "Settings…"}}}));
+    ASSERT_TRUE(eventually([&] { return x->windowTitled("Settings").has_value(); }));
+    ASSERT_TRUE(eventually([&] { return x->grab(wordX, wordY, 1, 1).at(0, 0) != active; }));
+    std::uint32_t dimmed = x->grab(wordX, wordY, 1, 1).at(0, 0);
+    EXPECT_EQ(dimmed & 0xff, (dimmed >> 16) & 0xff) << "a grey";
+    expectScreenMatchesScreenshot(mainTitle);
+}
+
+TEST_F(X11Host, AMiddleClickPastesWhatAnotherApplicationSelected) {
+    auto input = mount(*host, "VLMMacTextView", {{"initialText", "one two"}}, frame(20, 20, 360, 80));
+    x->ownClipboard("PRIMARY text ", "PRIMARY");
+    // Just before the end of "one".
+    auto font = vlm::appkit::Font::systemFontOfSize(13);
+    auto [sx, sy] = screenPoint(20 + 8 + font->widthOfString(u"one") - 1, 20 + 8 + font->lineHeight() / 2);
+    x->click(sx, sy, 2);
+    EXPECT_TRUE(x->serveClipboard(std::chrono::seconds(20))) << "the host asked for PRIMARY";
+    EXPECT_TRUE(eventually([&] { return view(*host, input)["text"] == Value("onePRIMARY text  two"); }))
+        << json(view(*host, input));
+}
+
+// A drag past the bottom of the box scrolls it on a timer while the pointer stays there.
+TEST_F(X11Host, ADragPastTheEdgeScrollsTheText) {
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "line " + std::to_string(i) + "\n";
+    auto input = mount(*host, "VLMMacTextView", {{"initialText", lines}}, frame(20, 20, 300, 100));
+    settle(*host);
+    auto [sx, sy] = screenPoint(60, 40);
+    x->moveTo(sx, sy);
+    x->press(1);
+    x->moveTo(sx, sy + 100);  // 20 below the box
+    EXPECT_TRUE(eventually([&] { return num(view(*host, input)["scrollOffsetY"]) > 150; }))
+        << json(view(*host, input));
+    x->moveTo(sx, sy);  // back inside: it stops
+    settle(*host);
+    double stopped = num(view(*host, input)["scrollOffsetY"]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(num(view(*host, input)["scrollOffsetY"]), stopped);
+    x->release(1);
+    EXPECT_GT(view(*host, input)["selectedRange"]["length"].asInt(), 0);
+}
+
+// The caret blinks on the screen while the person types, and pictures show it steadily.
+TEST_F(X11Host, TheCaretBlinksOnTheScreenAndPicturesShowItSteady) {
+    auto input = mount(*host, "VLMMacTextView", {}, frame(20, 20, 320, 80));
+    clickAt(60, 40);
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["textViewFirstResponder"] == Value(true); }));
+    x->type("Blink");
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["text"] == Value("Blink"); }));
+    auto font = vlm::appkit::Font::systemFontOfSize(13);
+    auto [cx, cy] = screenPoint(20 + 8 + font->widthOfString(u"Blink") - 2, 20 + 8);
+    auto caretInk = [&] {
+        Pixels p = x->grab(cx, cy + 3, 5, 8);
+        int dark = 0;
+        for (int yy = 0; yy < p.height; ++yy)
+            for (int xx = 0; xx < p.width; ++xx) dark += (p.at(xx, yy) & 0xff) < 0x80;
+        return dark;
+    };
+    std::set<int> seen;
+    for (int i = 0; i < 30 && seen.size() < 2; ++i) {
+        seen.insert(caretInk());
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    EXPECT_EQ(seen.size(), 2u) << "the caret came and went";
+    expectScreenMatchesScreenshot(mainTitle);
+}
+
+// Dead keys and compose sequences of the user's keyboard layout type one character.
+TEST_F(X11Host, DeadKeysAndComposeTypeTheirCharacter) {
+    auto setLayout = [&](const std::string& arguments) {
+        std::string command = "setxkbmap -display " + display->displayName() + " " + arguments;
+        return std::system(command.c_str()) == 0;
+    };
+    if (!setLayout("us")) GTEST_SKIP() << "setxkbmap is not installed";
+    struct Restore {
+        std::function<bool(const std::string&)> set;
+        ~Restore() { set("us -option"); }
+    } restore{setLayout};
+    auto input = mount(*host, "VLMMacTextView", {}, frame(20, 20, 320, 80));
+    clickAt(60, 40);
+    ASSERT_TRUE(eventually([&] { return view(*host, input)["textViewFirstResponder"] == Value(true); }));
+    constexpr std::uint32_t kDeadAcute = 0xfe51, kDeadCircumflex = 0xfe52, kMultiKey = 0xff20, kQuoteDbl = 0x22;
+    struct Case {
+        const char* layout;  // setxkbmap's arguments
+        std::vector<std::uint32_t> keys;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"de", {kDeadAcute, 'e'}, "\u00e9"},
+        {"fr", {kDeadCircumflex, 'e'}, "\u00ea"},
+        {"us -option compose:ralt", {kMultiKey, kQuoteDbl, 'o'}, "\u00f6"},
+        {"de", {kDeadAcute, 'x'}, ""},  // no such sequence: nothing is typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ok(host->request("js.command", {{"tag", input}, {"name", "setText"}, {"args", Array{""}}}));
+        ASSERT_TRUE(setLayout(std::string("-option \"\" ") + c.layout));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the host reads the new layout
+        settle(*host);
+        for (std::uint32_t k : c.keys) x->key(k);
+        x->type("z");  // a plain key after the sequence types itself
+        const std::string expected = std::string(c.typed) + "z";
+        EXPECT_TRUE(eventually([&] { return view(*host, input)["text"] == Value(expected); }))
+            << json(view(*host, input));
+    }
+}
+
+// The combo box's field answers Ctrl+A and Ctrl+Z (and its Edit menu items are enabled).
+TEST_F(X11Host, TheComboBoxFieldSelectsAllAndUndoesWithItsKeys) {
+    auto combo = mount(*host, "MacComboBox", {{"placeholder", "Connection"}}, frame(20, 20, 240, 26));
+    clickAt(60, 33);
+    x->type("abc def");
+    ASSERT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("abc def"); }));
+    x->key('a', {kControlL});
+    x->type("x");
+    ASSERT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("x"); })) << "Ctrl+A selected it all";
+    x->key('z', {kControlL});
+    EXPECT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("abc def"); })) << json(view(*host, combo));
+    x->key('z', {kControlL, kShiftL});
+    EXPECT_TRUE(eventually([&] { return view(*host, combo)["text"] == Value("x"); })) << "Ctrl+Shift+Z redoes";
+}
+
+// Text of the world's scripts on the screen: what the model draws (bidi, fallback fonts).
+TEST_F(X11Host, MixedScriptsAndEmojiAreOnTheScreenAsTheModelDrawsThem) {
+    mount(*host, "VLMMacTextView",
+          {{"initialText", "Latin \u05E2\u05D1\u05E8\u05D9\u05EA \u0627\u0644\u0639\u0631\u0628\u064A\u0629\n"
+                           "\u4E2D\u6587 \u65E5\u672C\u8A9E \uD55C\uAD6D\uC5B4 \U0001F600\U0001F44D\U0001F3FD"}},
+          frame(20, 20, 360, 80));
+    expectScreenMatchesScreenshot(mainTitle);
+    // The emoji's colours reach the screen (a colour font is installed by scripts/install-deps).
+    auto [sx, sy] = screenPoint(20, 20);
+    Pixels p = x->grab(sx, sy, 360, 80);
+    int coloured = 0;
+    for (int yy = 0; yy < p.height; ++yy)
+        for (int xx = 0; xx < p.width; ++xx) {
+            std::uint32_t c = p.at(xx, yy);
+            int r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 80;
+        }
+    EXPECT_GT(coloured, 40) << "emoji drawn in colour";
 }
 
 // ---- menus, popovers and the open panel with a real pointer and keyboard ------------------

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb_icccm.h>
+#include <xcb/xfixes.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
@@ -281,9 +282,35 @@ void XClient::claimCompositor() {
     sync();
 }
 
-void XClient::ownClipboard(const std::string& text) {
+std::vector<std::uint32_t> XClient::cursorImage() {
+    std::free(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
+    auto* reply = xcb_xfixes_get_cursor_image_reply(connection_, xcb_xfixes_get_cursor_image(connection_), nullptr);
+    std::vector<std::uint32_t> image;
+    if (reply) {
+        const std::uint32_t* data = xcb_xfixes_get_cursor_image_cursor_image(reply);
+        image.assign(data, data + xcb_xfixes_get_cursor_image_cursor_image_length(reply));
+        image.push_back(static_cast<std::uint32_t>(reply->width) << 16 | reply->height);
+    }
+    std::free(reply);
+    return image;
+}
+
+void XClient::keyDown(std::uint32_t keysym) {
+    bool unused = false;
+    xcb_test_fake_input(connection_, XCB_KEY_PRESS, keycodeFor(keysym, unused), XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    sync();
+}
+
+void XClient::keyUp(std::uint32_t keysym) {
+    bool unused = false;
+    xcb_test_fake_input(connection_, XCB_KEY_RELEASE, keycodeFor(keysym, unused), XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0,
+                        0);
+    sync();
+}
+
+void XClient::ownClipboard(const std::string& text, const std::string& selection) {
     clipboardText_ = text;
-    xcb_set_selection_owner(connection_, own_, atom("CLIPBOARD"), XCB_CURRENT_TIME);
+    xcb_set_selection_owner(connection_, own_, atom(selection), XCB_CURRENT_TIME);
     sync();
 }
 
@@ -326,9 +353,9 @@ bool XClient::serveClipboard(std::chrono::milliseconds timeout) {
     return served;
 }
 
-std::optional<std::string> XClient::readClipboard(std::chrono::milliseconds timeout) {
+std::optional<std::string> XClient::readClipboard(std::chrono::milliseconds timeout, const std::string& selection) {
     xcb_atom_t target = atom("VLM_TEST_CLIPBOARD");
-    xcb_convert_selection(connection_, own_, atom("CLIPBOARD"), atom("UTF8_STRING"), target, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, own_, atom(selection), atom("UTF8_STRING"), target, XCB_CURRENT_TIME);
     xcb_flush(connection_);
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {

@@ -2,7 +2,8 @@
 
 // A private X display for the tests (Xvfb on a free display number) and a small client of
 // it that acts as a person and as other applications would: real input through XTEST, the
-// screen's pixels, window properties, a window manager's close request, and the CLIPBOARD.
+// screen's pixels, the pointer's cursor, window properties, a window manager's close
+// request, and the CLIPBOARD and PRIMARY selections.
 
 #include <xcb/xcb.h>
 
@@ -74,6 +75,11 @@ public:
     void sync();
 
     Pixels grab(int x, int y, int width, int height);
+    // The pointer's cursor as the server shows it now (XFixes): its ARGB picture.
+    std::vector<std::uint32_t> cursorImage();
+    // A key by its symbol pressed or released alone (to hold it around a click).
+    void keyDown(std::uint32_t keysym);
+    void keyUp(std::uint32_t keysym);
 
     // A window manager's close request (WM_PROTOCOLS / WM_DELETE_WINDOW).
     void sendDeleteWindow(xcb_window_t window);
@@ -86,11 +92,13 @@ public:
     // This client claims to be the screen's compositing manager (it composes nothing).
     void claimCompositor();
 
-    // Another application's clipboard: owns CLIPBOARD with the text and answers requests
-    // for it (serveClipboard answers until it has sent the text once), or asks the owner.
-    void ownClipboard(const std::string& text);
+    // Another application's clipboard: owns CLIPBOARD (or another selection, PRIMARY) with
+    // the text and answers requests for it (serveClipboard answers until it has sent the
+    // text once), or asks the owner.
+    void ownClipboard(const std::string& text, const std::string& selection = "CLIPBOARD");
     bool serveClipboard(std::chrono::milliseconds timeout);
-    std::optional<std::string> readClipboard(std::chrono::milliseconds timeout);
+    std::optional<std::string> readClipboard(std::chrono::milliseconds timeout,
+                                             const std::string& selection = "CLIPBOARD");
 
 private:
     xcb_atom_t atom(const std::string& name);

@@ -14,7 +14,41 @@ bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 void FieldEditor::setString(std::u16string text) {
     text_ = std::move(text);
     anchor_ = caret_ = text_.size();
+    undoSteps_.clear();
+    redoSteps_.clear();
+    typing_ = false;
 }
+
+void FieldEditor::willChange(bool typing) {
+    redoSteps_.clear();
+    if (!(typing && typing_)) {
+        undoSteps_.push_back(State{text_, anchor_, caret_});
+        // Each step holds the whole text: the oldest go first, by count and by size.
+        std::size_t units = 0;
+        for (const State& step : undoSteps_) units += step.text.size();
+        std::size_t drop = 0;
+        while (undoSteps_.size() - drop > 1 &&
+               (undoSteps_.size() - drop > kMaxUndoSteps || units > kMaxUndoCodeUnits))
+            units -= undoSteps_[drop++].text.size();
+        undoSteps_.erase(undoSteps_.begin(), undoSteps_.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    typing_ = typing;
+}
+
+bool FieldEditor::restore(std::vector<State>& from, std::vector<State>& to) {
+    if (from.empty()) return false;
+    to.push_back(State{text_, anchor_, caret_});
+    State state = std::move(from.back());
+    from.pop_back();
+    text_ = std::move(state.text);
+    anchor_ = std::min(state.anchor, text_.size());
+    caret_ = std::min(state.caret, text_.size());
+    typing_ = false;
+    return true;
+}
+
+bool FieldEditor::undo() { return restore(undoSteps_, redoSteps_); }
+bool FieldEditor::redo() { return restore(redoSteps_, undoSteps_); }
 
 TextRange FieldEditor::selectedRange() const {
     std::size_t lo = std::min(anchor_, caret_), hi = std::max(anchor_, caret_);
@@ -52,6 +86,7 @@ void FieldEditor::deleteRange(std::size_t from, std::size_t to) {
 
 void FieldEditor::insertText(std::u16string_view text) {
     TextRange sel = selectedRange();
+    willChange(text.size() == 1 || (text.size() == 2 && text[0] >= 0xD800 && text[0] <= 0xDBFF));
     text_.replace(sel.location, sel.length, text);
     anchor_ = caret_ = sel.location + text.size();
 }
@@ -62,6 +97,8 @@ FieldEditor::Outcome FieldEditor::perform(const std::string& selector, bool mayC
     if (byWord || selector == "deleteBackward" || selector == "deleteForward") {
         if (!mayChangeText) return Outcome::Refused;
         bool backward = selector == "deleteBackward" || selector == "deleteWordBackward";
+        bool deletes = sel.length > 0 || (backward ? caret_ > 0 : caret_ < text_.size());
+        if (deletes) willChange(!byWord && sel.length == 0);
         if (sel.length > 0)
             deleteRange(sel.location, sel.location + sel.length);
         else if (backward && caret_ > 0)
@@ -74,6 +111,7 @@ FieldEditor::Outcome FieldEditor::perform(const std::string& selector, bool mayC
     }
     if (selector == "selectAll") {
         selectAll();
+        typing_ = false;
         return Outcome::SelectionMoved;
     }
     std::string_view move = selector;
@@ -103,6 +141,7 @@ FieldEditor::Outcome FieldEditor::perform(const std::string& selector, bool mayC
     }
     caret_ = to;
     if (!extend) anchor_ = to;
+    typing_ = false;  // a move ends a step of typing
     return Outcome::SelectionMoved;
 }
 

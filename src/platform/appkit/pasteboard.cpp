@@ -7,6 +7,11 @@ Pasteboard& Pasteboard::general() {
     return pasteboard;
 }
 
+Pasteboard& Pasteboard::primarySelection() {
+    static Pasteboard pasteboard;
+    return pasteboard;
+}
+
 void Pasteboard::setString(std::u16string text) {
     held_ = std::move(text);
     if (provider_) provider_->hostCopied();

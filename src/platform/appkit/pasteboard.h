@@ -27,6 +27,9 @@ public:
     using ReadHandler = std::function<void(std::optional<std::u16string>)>;
 
     static Pasteboard& general();
+    // The selection of the desktop's primary-selection convention (X11's PRIMARY): what the
+    // user selected last, pasted with a middle click. It lives beside the general one.
+    static Pasteboard& primarySelection();
 
     // The host copies text: it holds the clipboard from now on.
     void setString(std::u16string text);

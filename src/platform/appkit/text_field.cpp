@@ -243,6 +243,9 @@ bool TextField::respondsToSelector(const std::string& selector) const {
     if (selector == "copy") return isEditing() && editor_.selectedRange().length > 0;
     if (selector == "cut") return isEditing() && editable_ && editor_.selectedRange().length > 0;
     if (selector == "paste") return isEditing() && editable_;
+    if (selector == "selectAll") return isEditing();
+    if (selector == "undo") return isEditing() && editable_ && editor_.canUndo();
+    if (selector == "redo") return isEditing() && editable_ && editor_.canRedo();
     return Control::respondsToSelector(selector);
 }
 
@@ -250,8 +253,16 @@ bool TextField::performSelector(const std::string& selector, const foundation::O
     if (selector == "copy") copy();
     else if (selector == "cut") cut();
     else if (selector == "paste") paste();
+    else if (selector == "selectAll") doCommandBySelector(selector);
+    else if (selector == "undo" || selector == "redo") undoOrRedo(selector == "undo");
     else return Control::performSelector(selector, sender);
     return true;
+}
+
+void TextField::undoOrRedo(bool undo) {
+    if (!isEditing() || !editable_) return;
+    setNeedsDisplay();
+    if (undo ? editor_.undo() : editor_.redo()) userChangedText();
 }
 
 Size TextField::intrinsicContentSize() const {

@@ -108,7 +108,8 @@ public:
     void drawRect(GraphicsContext& context, Rect dirty) override;
     // How far the text is scrolled to the left to keep the caret in view (0 unless editing).
     double textScrollOffset() const { return scrollX_; }
-    // The clipboard, while the field is being edited: "copy", "cut" and "paste" (a pasted
+    // The Edit menu's actions while the field is being edited: "selectAll", "undo" and
+    // "redo" of the user's edits, and the clipboard: "copy", "cut" and "paste" (a pasted
     // text's line breaks become spaces).
     void copy();
     void cut();
@@ -126,6 +127,7 @@ protected:
 
 private:
     void userChangedText();
+    void undoOrRedo(bool undo);
     // Scrolls so that the caret at x (from the text's start) is inside a line `width` wide.
     void scrollToShowCaret(double caretX, double textWidth, double width);
 

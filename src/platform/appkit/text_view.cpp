@@ -320,6 +320,7 @@ bool TextView::handleCommand(const std::string& selector) {
     }
     if (selector == "selectAll") {
         setSelectedRange({0, length()});
+        offerPrimarySelection();
         return true;
     }
     // Everything else moves the selection; that ends the current undo step.

@@ -191,6 +191,8 @@ public:
     void mouseDown(const Event& e) override;
     void mouseDragged(const Event& e) override;
     void mouseUp(const Event& e) override;
+    // A middle click pastes the primary selection where it lands.
+    void otherMouseDown(const Event& e) override;
     // An I-beam over a selectable text.
     void resetCursorRects() override;
     // How often a drag past the edge scrolls, and how far at most each time.
@@ -256,6 +258,8 @@ private:
     // above or below the visible part.
     void dragTo(Point windowPoint);
     void stopAutoscroll();
+    // What the user selected becomes the primary selection, as X11 programs offer it.
+    void offerPrimarySelection();
     struct Drag {
         bool active = false;
         Granularity granularity = Granularity::Character;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/pasteboard.h"
 #include "platform/appkit/scroll_view.h"
 #include "platform/appkit/text/word_boundaries.h"
 #include "platform/appkit/text_view.h"
@@ -72,6 +73,32 @@ void TextView::mouseUp(const Event& e) {
     dragTo(e.locationInWindow);
     drag_.active = false;
     stopAutoscroll();
+    offerPrimarySelection();
+}
+
+void TextView::offerPrimarySelection() {
+    TextRange sel = effectiveSelection();
+    if (sel.length > 0) Pasteboard::primarySelection().setString(storage_->substringWithRange(sel.location, sel.length));
+}
+
+void TextView::otherMouseDown(const Event& e) {
+    if (e.buttonNumber != 2 || !editable_) {
+        View::otherMouseDown(e);
+        return;
+    }
+    auto self = std::static_pointer_cast<TextView>(shared_from_this());
+    if (auto w = window(); w && w->firstResponder() != self) w->makeFirstResponder(self);
+    std::size_t index = characterIndexForPoint(convertPointFromView(e.locationInWindow, nullptr));
+    setSelectedRange({index, 0});
+    restartCaretBlink();
+    // The text may come later, from another application: it goes where the click was.
+    std::weak_ptr<TextView> weak = self;
+    Pasteboard::primarySelection().readString([weak, index](std::optional<std::u16string> text) {
+        auto view = weak.lock();
+        if (!view || !text || text->empty() || !view->editable_ || index > view->length()) return;
+        view->breakUndoCoalescing();
+        view->editAsUser({index, 0}, *text, Coalescing::None);
+    });
 }
 
 void TextView::dragTo(Point windowPoint) {

@@ -161,6 +161,7 @@ bool TextView::handleMovement(const std::string& selector) {
     if (extend) {
         breakUndoCoalescing();
         selectTo(to);
+        offerPrimarySelection();
     } else {
         setSelectedRange({to, 0});
     }

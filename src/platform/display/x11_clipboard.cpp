@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display/x11_selection_transfer.h"
 #include "platform/foundation/text_encoding.h"
 
 namespace vlm::display {
@@ -10,8 +11,7 @@ namespace vlm::display {
 X11Clipboard::X11Clipboard(xcb_connection_t* connection, const X11Atoms& atoms, xcb_window_t window,
                            EventReader& reader)
     : connection_(connection), atoms_(atoms), window_(window), reader_(reader) {
-    // A property is written in one request; keep room for the request's header.
-    maxPropertyBytes_ = static_cast<std::size_t>(xcb_get_maximum_request_length(connection)) * 4 - 64;
+    maxPropertyBytes_ = maxSelectionPropertyBytes(connection);
 }
 
 void X11Clipboard::hostCopied() {
@@ -69,50 +69,13 @@ bool X11Clipboard::handleEvent(const xcb_generic_event_t& event) {
 }
 
 void X11Clipboard::answerRequest(const xcb_selection_request_event_t& request) {
-    // Obsolete requestors name no property: the target's name is used instead.
-    xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : xcb_atom_t{request.property};
-    const auto& held = appkit::Pasteboard::general().heldString();
-    bool answered = false;
-    if (owner_ && held && request.selection == atoms_.CLIPBOARD) {
-        if (request.target == atoms_.TARGETS) {
-            xcb_atom_t targets[] = {atoms_.TARGETS, atoms_.UTF8_STRING, atoms_.TEXT};
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 3,
-                                targets);
-            answered = true;
-        } else if (request.target == atoms_.UTF8_STRING || request.target == atoms_.TEXT) {
-            std::string text = foundation::utf16ToUtf8(*held);
-            // A text too big for one request is refused rather than cut short.
-            if (text.size() <= maxPropertyBytes_) {
-                xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request.requestor, property, atoms_.UTF8_STRING,
-                                    8, static_cast<std::uint32_t>(text.size()), text.data());
-                answered = true;
-            }
-        }
-    }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = answered ? property : xcb_atom_t{XCB_ATOM_NONE};
-    xcb_send_event(connection_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
-    xcb_flush(connection_);
+    bool ours = owner_ && request.selection == atoms_.CLIPBOARD;
+    answerSelectionRequest(connection_, atoms_, request,
+                           ours ? appkit::Pasteboard::general().heldString() : std::nullopt, maxPropertyBytes_);
 }
 
 std::optional<std::pair<xcb_atom_t, std::string>> X11Clipboard::takeProperty() {
-    auto cookie = xcb_get_property(connection_, 1, window_, atoms_.VLM_SELECTION, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                                   static_cast<std::uint32_t>(kMaxTextBytes / 4));
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
-    if (!reply) return std::nullopt;
-    std::optional<std::pair<xcb_atom_t, std::string>> out;
-    if (reply->bytes_after == 0) {
-        const char* data = static_cast<const char*>(xcb_get_property_value(reply));
-        int length = xcb_get_property_value_length(reply);
-        out.emplace(reply->type, std::string(data, data + std::max(0, length)));
-    }
-    std::free(reply);
-    return out;
+    return takeSelectionProperty(connection_, window_, atoms_.VLM_SELECTION, kMaxTextBytes);
 }
 
 void X11Clipboard::receive(const xcb_selection_notify_event_t& notify) {

@@ -25,6 +25,7 @@
 #include "platform/dispatch/main_queue.h"
 #include "platform/display/app_icon.h"
 #include "platform/display/x11_clipboard.h"
+#include "platform/display/x11_primary_selection.h"
 
 namespace vlm::display {
 
@@ -122,6 +123,7 @@ X11Presenter::~X11Presenter() {
     for (auto& [cursor, id] : cursors_) xcb_free_cursor(connection_, id);
     if (cursorContext_) xcb_cursor_context_free(cursorContext_);
     clipboard_.reset();
+    primary_.reset();
     pixels_.reset();
     xcb_disconnect(connection_);
 }
@@ -159,6 +161,8 @@ void X11Presenter::start() {
     pixels_ = std::make_unique<X11Pixels>(connection_, *screen_);
     clipboard_ = std::make_shared<X11Clipboard>(connection_, atoms_, utilityWindow_, reader_);
     appkit::Pasteboard::general().setProvider(clipboard_);
+    primary_ = std::make_shared<X11PrimarySelection>(connection_, atoms_, screen_->root);
+    appkit::Pasteboard::primarySelection().setProvider(primary_);
 
     std::weak_ptr<X11Presenter> weak = shared_from_this();
     auto& main = dispatch::MainQueue::shared();
@@ -219,6 +223,7 @@ void X11Presenter::claimHostSelection() {
 void X11Presenter::stop() {
     reader_.stop();
     if (clipboard_) appkit::Pasteboard::general().setProvider(nullptr);
+    if (primary_) appkit::Pasteboard::primarySelection().setProvider(nullptr);
 }
 
 bool X11Presenter::windowManagerRunning() {
@@ -627,6 +632,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
         return;
     }
     if (clipboard_ && clipboard_->handleEvent(event)) return;
+    if (primary_ && primary_->handleEvent(event)) return;
     if (pixels_ && pixels_->handleEvent(event)) return;
     switch (type) {
         case XCB_BUTTON_PRESS:
@@ -695,6 +701,7 @@ void X11Presenter::handleEvent(const xcb_generic_event_t& event) {
             if (focusIn.detail == XCB_NOTIFY_DETAIL_POINTER || focusIn.mode == XCB_NOTIFY_MODE_GRAB ||
                 focusIn.mode == XCB_NOTIFY_MODE_UNGRAB)
                 break;
+            compose_.reset();  // a sequence half typed in another window does not go on here
             // Focus that went somewhere before our latest request is out of date: following it
             // would undo the model's newer choice (and two such could chase each other forever).
             if (static_cast<std::int16_t>(static_cast<std::uint16_t>(focusIn.sequence - focusRequest_)) < 0) break;
@@ -827,6 +834,7 @@ void X11Presenter::pointerEvent(const xcb_generic_event_t& event) {
     }
     userTime_ = p.time;
     if (clipboard_) clipboard_->setUserTime(p.time);
+    if (primary_) primary_->setUserTime(p.time);
     Event e;
     e.modifierFlags = modifierFlagsForXState(p.state);
     if (type == XCB_MOTION_NOTIFY) {
@@ -868,10 +876,12 @@ void X11Presenter::keyEvent(const xcb_key_press_event_t& event, bool down) {
     if (!keyboardReady_) return;
     userTime_ = event.time;
     if (clipboard_) clipboard_->setUserTime(event.time);
+    if (primary_) primary_->setUserTime(event.time);
     auto key = keyboard_.keyFor(event.detail, event.state);
     bool repeat = down && heldKey_ == event.detail;
     heldKey_ = down ? event.detail : (heldKey_ == event.detail ? 0 : heldKey_);
     if (isModifierKeysym(key.keysym)) return;
+    if (down && !compose_.filterKeyPress(key.keysym, key.modifierFlags, key.translated.characters)) return;
     Surface* s = surfaceForX(event.event);
     std::shared_ptr<appkit::Window> window = s ? s->window.lock() : nullptr;
     Event e;

@@ -17,6 +17,7 @@
 #include "platform/display/request_limiter.h"
 #include "platform/display/screen_geometry.h"
 #include "platform/display/x11_atoms.h"
+#include "platform/display/x11_compose.h"
 #include "platform/display/x11_keyboard.h"
 #include "platform/display/x11_pixels.h"
 #include "platform/display/x11_popup_visual.h"
@@ -33,6 +34,7 @@ struct Event;
 namespace vlm::display {
 
 class X11Clipboard;
+class X11PrimarySelection;
 
 // Puts the model's windows on an X11 screen. Each ordered-in window gets an X window that
 // shows its surface (content and menu bar); popups (open menus, lists, popovers) get
@@ -121,8 +123,10 @@ private:
     ScreenGeometry geometry_{1080};
     EventReader reader_;
     X11Keyboard keyboard_;
+    X11Compose compose_;
     bool keyboardReady_ = false;
     std::shared_ptr<X11Clipboard> clipboard_;
+    std::shared_ptr<X11PrimarySelection> primary_;
     std::unique_ptr<X11Pixels> pixels_;
     xcb_window_t utilityWindow_ = XCB_WINDOW_NONE;  // owns the clipboard, leads the group
     xcb_cursor_context_t* cursorContext_ = nullptr;

@@ -22,7 +22,7 @@ struct Entry {
 struct Cache {
     std::mutex mutex;
     FT_Library library = nullptr;
-    std::map<std::string, Entry> entries;
+    std::map<std::pair<std::string, unsigned>, Entry> entries;  // by file and face index
 };
 
 Cache& cache() {
@@ -36,12 +36,15 @@ Cache& cache() {
 cairo_font_face_t* cairoFontFaceFor(const FontFace& face) {
     auto& c = cache();
     std::lock_guard lock(c.mutex);
-    if (auto it = c.entries.find(face.path()); it != c.entries.end()) return it->second.cairoFace;
+    auto key = std::make_pair(face.path(), face.index());
+    if (auto it = c.entries.find(key); it != c.entries.end()) return it->second.cairoFace;
     if (!c.library && FT_Init_FreeType(&c.library) != 0) return nullptr;
     Entry entry;
-    if (FT_New_Face(c.library, face.path().c_str(), 0, &entry.ftFace) != 0) return nullptr;
-    entry.cairoFace = cairo_ft_font_face_create_for_ft_face(entry.ftFace, FT_LOAD_NO_HINTING);
-    c.entries.emplace(face.path(), entry);
+    if (FT_New_Face(c.library, face.path().c_str(), static_cast<FT_Long>(face.index()), &entry.ftFace) != 0)
+        return nullptr;
+    // Colour glyphs (emoji) are drawn in their colours.
+    entry.cairoFace = cairo_ft_font_face_create_for_ft_face(entry.ftFace, FT_LOAD_NO_HINTING | FT_LOAD_COLOR);
+    c.entries.emplace(key, entry);
     return entry.cairoFace;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/appkit/text/font.h"
 
+#include "platform/appkit/text/run_shaping.h"
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -58,7 +60,7 @@ std::shared_ptr<const Font> Font::boldSystemFontOfSize(double pointSize) {
 double Font::widthOfString(std::u16string_view text) const {
     std::vector<std::int32_t> advances;
     std::vector<std::uint8_t> clusterStarts;
-    face_->shape(text, advances, clusterStarts);
+    shapeForMeasuring(*face_, text, advances, clusterStarts);
     std::int64_t units = 0;
     for (std::int32_t a : advances) units += a;
     return static_cast<double>(units) * scale_;

@@ -34,7 +34,8 @@ public:
     const FontFace& face() const { return *face_; }
     const std::shared_ptr<const FontFace>& sharedFace() const { return face_; }
 
-    // Advance width of `text` shaped as one run.
+    // Advance width of `text` shaped as measuring shapes it: one run, but for runs of the
+    // other direction and of characters a fallback font shows.
     double widthOfString(std::u16string_view text) const;
 
 private:

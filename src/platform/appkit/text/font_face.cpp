@@ -6,21 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace vlm::appkit {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read font file " + path + ": " + std::strerror(errno));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("cannot read font file " + path);
-    return bytes;
-}
 
 struct BufferDeleter {
     void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
@@ -34,31 +24,46 @@ hb_buffer_t* threadBuffer() {
 
 }  // namespace
 
-std::shared_ptr<const FontFace> FontFace::fromFile(const std::string& path) {
+std::shared_ptr<const FontFace> FontFace::fromFile(const std::string& path, unsigned index) {
     std::shared_ptr<FontFace> face(new FontFace());
     face->path_ = path;
-    face->data_ = readFile(path);
+    face->index_ = index;
+    // Mapped: a big collection (a CJK font) costs only the pages shaping reads.
+    face->blob_ = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!face->blob_) throw std::runtime_error("cannot read font file " + path + ": " + std::strerror(errno));
+    unsigned size = 0;
+    const char* data = hb_blob_get_data(face->blob_, &size);
 
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("cannot start FreeType to load " + path);
     FT_Face ftFace = nullptr;
-    FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face->data_.data()),
-                                        static_cast<FT_Long>(face->data_.size()), 0, &ftFace);
-    bool usable = error == 0 && FT_IS_SCALABLE(ftFace) && ftFace->units_per_EM > 0;
-    if (usable) {
+    FT_Error error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(size),
+                                        static_cast<FT_Long>(index), &ftFace);
+    // A colour font of bitmap strikes (emoji) is not scalable to FreeType, which then knows
+    // no em or extents; its tables have them, as HarfBuzz reads them.
+    const bool scalable = error == 0 && FT_IS_SCALABLE(ftFace) && ftFace->units_per_EM > 0;
+    const bool colourBitmaps = error == 0 && !scalable && FT_HAS_COLOR(ftFace);
+    if (scalable) {
         face->unitsPerEm_ = ftFace->units_per_EM;
         face->ascender_ = ftFace->ascender;
         face->descender_ = -ftFace->descender;
     }
     if (ftFace) FT_Done_Face(ftFace);
     FT_Done_FreeType(library);
-    if (!usable)
+
+    face->face_ = hb_face_create(face->blob_, index);
+    if (colourBitmaps) {
+        face->unitsPerEm_ = hb_face_get_upem(face->face_);
+        hb_font_t* metrics = hb_font_create(face->face_);
+        hb_font_extents_t extents{};
+        hb_font_get_h_extents(metrics, &extents);
+        hb_font_destroy(metrics);
+        face->ascender_ = extents.ascender;
+        face->descender_ = -extents.descender;
+    }
+    if (!scalable && !(colourBitmaps && face->unitsPerEm_ > 0))
         throw std::runtime_error("font file " + path + " is not a scalable font (FreeType error " +
                                  std::to_string(error) + ")");
-
-    face->blob_ = hb_blob_create(face->data_.data(), static_cast<unsigned>(face->data_.size()),
-                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    face->face_ = hb_face_create(face->blob_, 0);
     face->font_ = hb_font_create(face->face_);
     // The default scale is units per em, so positions come out in font units.
     hb_font_make_immutable(face->font_);

@@ -18,14 +18,16 @@ namespace vlm::appkit {
 class FontFace {
 public:
     // Throws std::runtime_error naming `path` when the file cannot be read or is not a
-    // scalable font.
-    static std::shared_ptr<const FontFace> fromFile(const std::string& path);
+    // scalable font (or a colour font, whose glyphs may be pictures). `index` chooses a face
+    // of a font collection. The file is mapped, not copied.
+    static std::shared_ptr<const FontFace> fromFile(const std::string& path, unsigned index = 0);
 
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
     const std::string& path() const { return path_; }
+    unsigned index() const { return index_; }
     unsigned unitsPerEm() const { return unitsPerEm_; }
     // Distances above and below the baseline, both positive, in font units.
     int ascender() const { return ascender_; }
@@ -58,7 +60,7 @@ private:
     unsigned shapeIntoBuffer(std::u16string_view text) const;
 
     std::string path_;
-    std::string data_;  // the file's bytes; HarfBuzz reads from them in place
+    unsigned index_ = 0;
     unsigned unitsPerEm_ = 0;
     int ascender_ = 0;
     int descender_ = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/appkit/text/bidi_runs.h"
+#include "platform/appkit/text/font_fallback.h"
 #include "platform/appkit/text/run_shaping.h"
 #include "platform/appkit/text/tab_stops.h"
 
@@ -13,10 +14,22 @@ namespace vlm::appkit {
 LineLayout::LineLayout(std::u16string_view line, const Font& font, bool paragraphRightToLeft)
     : length_(line.size()), rightToLeft_(paragraphRightToLeft) {
     double pen = 0;
-    for (const BidiRun& run : visualRuns(line, paragraphRightToLeft))
-        shapeSegment(line, run.start, run.end, run.rightToLeft, font, pen);
+    for (const BidiRun& run : visualRuns(line, paragraphRightToLeft)) {
+        // Within a run, the stretches a fallback face shows go in the run's direction too.
+        std::vector<FontRun> pieces = fontRuns(font.face(), line, run.start, run.end);
+        if (run.rightToLeft) std::reverse(pieces.begin(), pieces.end());
+        for (const FontRun& piece : pieces)
+            shapeSegment(line, piece.start, piece.end, run.rightToLeft, piece.fallback ? fallbackFont(piece.fallback, font) : font, pen);
+    }
     width_ = pen;
     findGaps();
+}
+
+const Font& LineLayout::fallbackFont(const std::shared_ptr<const FontFace>& face, const Font& font) {
+    for (const auto& f : fallbackFonts_)
+        if (f->sharedFace() == face) return *f;
+    fallbackFonts_.push_back(std::make_shared<const Font>(face, font.pointSize()));
+    return *fallbackFonts_.back();
 }
 
 void LineLayout::shapeSegment(std::u16string_view line, std::size_t start, std::size_t end, bool rightToLeft,

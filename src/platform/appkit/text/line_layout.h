@@ -74,6 +74,8 @@ private:
     void shapeSegment(std::u16string_view line, std::size_t start, std::size_t end, bool rightToLeft, const Font& font,
                       double& pen);
     void findGaps();
+    // The font of a fallback face at the line's size, made once per line.
+    const Font& fallbackFont(const std::shared_ptr<const FontFace>& face, const Font& font);
     // The gap showing the caret at `index`, if one does.
     std::optional<std::size_t> gapOf(std::size_t index) const;
 

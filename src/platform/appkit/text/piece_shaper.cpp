@@ -1,5 +1,7 @@
 #include "platform/appkit/text/piece_shaper.h"
 
+#include "platform/appkit/text/run_shaping.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
@@ -23,7 +25,7 @@ std::int64_t PieceShaper::advanceOf(char16_t c, const std::shared_ptr<const Font
 }
 
 void PieceShaper::shapeInto(std::u16string_view piece, const FontFace& face, Shape& out) {
-    face.shape(piece, advances_, out.clusterStarts);
+    shapeForMeasuring(face, piece, advances_, out.clusterStarts);
     out.offsets.resize(piece.size() + 1);
     out.offsets[0] = 0;
     for (std::size_t i = 0; i < piece.size(); ++i) out.offsets[i + 1] = out.offsets[i] + advances_[i];

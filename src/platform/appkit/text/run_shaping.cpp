@@ -1,8 +1,15 @@
 #include "platform/appkit/text/run_shaping.h"
 
 #include <hb.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+
+#include "platform/appkit/text/bidi_runs.h"
+#include "platform/appkit/text/font_fallback.h"
 
 namespace vlm::appkit {
 
@@ -18,7 +25,55 @@ hb_buffer_t* runBuffer() {
     return buffer.get();
 }
 
+// The stretches of text[start, end) between changes of strong direction, neutral and weak
+// characters going with the stretch they follow: enough to shape each in its direction for
+// measuring, whatever order the lines later show them in.
+template <class Body>
+void forEachDirection(std::u16string_view text, std::size_t start, std::size_t end, Body&& body) {
+    std::size_t runStart = start;
+    int direction = -1;  // unknown until the first strong character
+    for (std::size_t i = start; i < end;) {
+        std::size_t at = i;
+        UChar32 c = text[i++];
+        if (U16_IS_LEAD(c) && i < end && U16_IS_TRAIL(text[i])) c = U16_GET_SUPPLEMENTARY(c, text[i++]);
+        UCharDirection d = u_charDirection(c);
+        int strong = d == U_LEFT_TO_RIGHT ? 0 : (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) ? 1 : -1;
+        if (strong < 0 || strong == direction) continue;
+        if (direction >= 0) {
+            body(runStart, at, direction == 1);
+            runStart = at;
+        }
+        direction = strong;
+    }
+    body(runStart, end, direction == 1);
+}
+
 }  // namespace
+
+void shapeForMeasuring(const FontFace& face, std::u16string_view text, std::vector<std::int32_t>& advances,
+                       std::vector<std::uint8_t>& clusterStarts) {
+    std::vector<FontRun> runs = fontRuns(face, text, 0, text.size());
+    if (runs.size() <= 1 && (runs.empty() || !runs[0].fallback) && !needsReordering(text)) {
+        face.shape(text, advances, clusterStarts);
+        return;
+    }
+    advances.assign(text.size(), 0);
+    clusterStarts.assign(text.size(), 0);
+    thread_local std::vector<FontFace::Glyph> glyphs;
+    for (const FontRun& run : runs) {
+        const FontFace& shownWith = run.fallback ? *run.fallback : face;
+        const double toMainUnits = static_cast<double>(face.unitsPerEm()) / shownWith.unitsPerEm();
+        forEachDirection(text, run.start, run.end, [&](std::size_t start, std::size_t end, bool rightToLeft) {
+            shapeRun(shownWith, text, start, end, rightToLeft, glyphs);
+            for (const auto& g : glyphs) {
+                std::size_t cluster = std::min<std::size_t>(g.cluster, text.size() - 1);
+                advances[cluster] += run.fallback ? static_cast<std::int32_t>(std::lround(g.xAdvance * toMainUnits))
+                                                  : g.xAdvance;
+                clusterStarts[cluster] = 1;
+            }
+        });
+    }
+}
 
 void shapeRun(const FontFace& face, std::u16string_view text, std::size_t start, std::size_t end, bool rightToLeft,
               std::vector<FontFace::Glyph>& glyphs) {
