@@ -172,8 +172,9 @@ void Engine::tearDown() {
     if (!context_) return;
     setReceiver(nullptr);
     for (auto& [id, timer] : timers_) {
-        g_source_destroy(timer->source);
-        g_source_unref(timer->source);
+        GSource* source = timer->source;
+        g_source_destroy(source);  // may free `timer`, as in clearTimer
+        g_source_unref(source);
     }
     timers_.clear();
     imminentTimers_ = 0;
